@@ -1,0 +1,15 @@
+#pragma once
+// Little-endian fields of the parameter image, the frames and the files.
+
+#include <cstdint>
+
+namespace bytes {
+
+inline int16_t GetI16(const uint8_t* p) { return static_cast<int16_t>(p[0] | (p[1] << 8)); }
+inline uint16_t GetU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+inline void PutI16(uint8_t* p, int v) {
+  p[0] = static_cast<uint8_t>(v & 0xFF);
+  p[1] = static_cast<uint8_t>((v >> 8) & 0xFF);
+}
+
+}  // namespace bytes
