@@ -1,7 +1,7 @@
 #include "tuner/cli/PresetCommands.h"
 
 #include <cstdio>
-#include <cstdlib>
+#include <memory>
 
 #include "tuner/cli/SettingsDump.h"
 #include "tuner/link/CKTVCommand.h"
@@ -10,28 +10,38 @@
 
 using presets::PresetFormat;
 
+namespace cli {
 namespace {
 
 constexpr int kLastFilter = layout::kBandCount + 1;  // 31 high-pass, 32 low-pass
 constexpr int kStoredNamesShown = layout::kStoredRecordCount;
 
-bool Is(const PresetCommand& c, const char* noun, const char* verb, size_t count) {
-  return c.words.size() == count && c.words[0] == noun && c.words[1] == verb;
+// What the options of one command hold after parsing (CLI11 keeps references).
+struct PresetArgs {
+  std::string file;
+  int slot = 0;
+  std::string name;
+  bool json = false;
+  int curveChannel = 0;  // 1..10
+  int curveBand = -1;    // 0..32
+};
+
+PresetFormat FormatOf(const PresetArgs& a) { return *presets::FormatOfPath(a.file); }
+
+// The preset file argument: its extension, exactly as written, picks the format.
+void AddFileArgument(CLI::App* command, PresetArgs& a) {
+  command->add_option("FILE", a.file, ".dsps (one preset) or .dspa (all presets)")
+      ->required()
+      ->check(CLI::Validator(
+          [](std::string& path) {
+            return presets::FormatOfPath(path) ? std::string() : "not a .dsps or .dspa file: " + path;
+          },
+          "FILE.dsps|FILE.dspa"));
 }
 
-// A whole decimal number in [low, high], else low - 1.
-int NumberIn(const std::string& text, int low, int high) {
-  char* end = nullptr;
-  const long v = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || *end != '\0' || v < low || v > high) return low - 1;
-  return static_cast<int>(v);
+void AddSlotArgument(CLI::App* command, PresetArgs& a) {
+  command->add_option("N", a.slot, "slot 1-6")->required()->check(CLI::Range(1, presets::kSlotCount));
 }
-
-int SlotOf(const PresetCommand& c) { return NumberIn(c.words[2], 1, presets::kSlotCount); }
-
-std::optional<PresetFormat> FileFormat(const PresetCommand& c) { return presets::FormatOfPath(c.words[2]); }
-
-bool IsCurve(const PresetCommand& c) { return c.curveChannel != 0; }
 
 DumpParts ChannelsOnly() {
   DumpParts parts;
@@ -45,30 +55,128 @@ void PrintChannels(const CKTV_Data& model, bool json, const DumpParts& parts) {
   std::fputs((json ? DumpJson(model, parts) : DumpTable(model, parts)).c_str(), stdout);
 }
 
-}  // namespace
-
-bool IsPresetCommand(const PresetCommand& c) {
-  if (c.words.size() < 2) return false;
-  const bool curveOptions = IsCurve(c) || c.curveBand >= 0;
-  if (curveOptions && (!Is(c, "preset", "show", 3) || c.json || c.curveChannel < 1 ||
-                       c.curveChannel > layout::kChannelCount || c.curveBand > kLastFilter)) {
-    return false;
-  }
-  if (c.curveBand >= 0 && !IsCurve(c)) return false;
-  if (Is(c, "preset", "save", 3) || Is(c, "preset", "load", 3) || Is(c, "preset", "show", 3)) {
-    return FileFormat(c).has_value();
-  }
-  if (Is(c, "slot", "list", 2)) return true;
-  if (Is(c, "slot", "recall", 3) || Is(c, "slot", "delete", 3) || Is(c, "slot", "store", 4)) return SlotOf(c) > 0;
-  return false;
+// Waits for a queued batch's final notification.
+int Finished(Session& s, const presets::BatchStart& batch, int msg) {
+  return batch.queued && s.wait(msg) ? kExitDone : kExitRefused;
 }
 
-bool NeedsDevice(const PresetCommand& c) { return !Is(c, "preset", "show", 3); }
-
-int PrecheckPresetCommand(const PresetCommand& c) {
-  if (Is(c, "preset", "load", 3) && !presets::ReadFile(c.words[2], *FileFormat(c))) return kExitRefused;
-  if (Is(c, "slot", "store", 4) && !presets::CheckSlotName(c.words[3])) return kExitRefused;
+// preset show: decodes the file without any device and prints it.
+int ShowPresetFile(const PresetArgs& a) {
+  const PresetFormat format = FormatOf(a);
+  const std::optional<std::vector<uint8_t>> file = presets::ReadFile(a.file, format);
+  if (!file) return kExitRefused;
+  CKTV_Data model;
+  presets::Apply(format, *file, model);
+  if (a.curveChannel != 0) {
+    std::fputs(CurveCsv(model, a.curveChannel - 1, a.curveBand).c_str(), stdout);
+    return kExitDone;
+  }
+  DumpParts parts = ChannelsOnly();
+  if (format == PresetFormat::kAll) {
+    parts.system = true;
+    parts.slotNames = kStoredNamesShown;
+  }
+  PrintChannels(model, a.json, parts);
   return kExitDone;
+}
+
+int SavePreset(Session& s, const PresetArgs& a) {
+  if (FormatOf(a) == PresetFormat::kSingle) return s.slots.SaveCurrentPreset(a.file).ok ? kExitDone : kExitRefused;
+  if (Finished(s, s.slots.BackUpAllSlots(a.file), WM_LINK_SLOTS_READ) != kExitDone) return kExitRefused;
+  return s.slots.OnSlotsRead().ok ? kExitDone : kExitRefused;
+}
+
+int LoadPreset(Session& s, const PresetArgs& a) {
+  const presets::PresetOutcome loaded = s.slots.LoadFile(a.file);
+  return loaded.ok ? Finished(s, loaded.batch, WM_LINK_BATCH_DONE) : kExitRefused;
+}
+
+int ListSlots(Session& s) {
+  LinkGuard hold(s.engine.Lock());
+  for (int slot = 1; slot <= presets::kSlotCount; ++slot) std::printf("%d %s\n", slot, s.model.PresetName(slot).c_str());
+  return kExitDone;
+}
+
+int RecallSlot(Session& s, const PresetArgs& a) {
+  if (Finished(s, s.slots.LoadSlot(a.slot).batch, WM_LINK_LIVE_OUTPUTS) != kExitDone) return kExitRefused;
+  LinkGuard hold(s.engine.Lock());
+  PrintChannels(s.model, a.json, ChannelsOnly());
+  return kExitDone;
+}
+
+void AddPresetGroup(Tunerctl& ctl, CLI::App& app) {
+  CLI::App* preset = app.add_subcommand("preset", "preset files");
+  preset->require_subcommand(1);
+
+  auto save = std::make_shared<PresetArgs>();
+  CLI::App* saveCommand = preset->add_subcommand(
+      "save", "save the live setting (.dsps) or back up all six slots with the live setting (.dspa)");
+  AddFileArgument(saveCommand, *save);
+  ctl.RunConnected(saveCommand, [save](Session& s) { return SavePreset(s, *save); });
+
+  auto load = std::make_shared<PresetArgs>();
+  CLI::App* loadCommand = preset->add_subcommand(
+      "load", "send a .dsps as the live setting, or a .dspa as the live setting and all six slots");
+  AddFileArgument(loadCommand, *load);
+  ctl.RunConnected(
+      loadCommand, [load](Session& s) { return LoadPreset(s, *load); }, WM_LINK_LIVE_OUTPUTS,
+      [load] { return presets::ReadFile(load->file, FormatOf(*load)) ? kExitDone : kExitRefused; });
+
+  auto show = std::make_shared<PresetArgs>();
+  CLI::App* showCommand = preset->add_subcommand(
+      "show", "print a preset file like dump (no device needed), or with --curve the response of a channel as CSV");
+  AddFileArgument(showCommand, *show);
+  CLI::Option* json = showCommand->add_flag("--json", show->json, "one JSON object instead of the table");
+  CLI::Option* curve =
+      showCommand
+          ->add_option("--curve", show->curveChannel,
+                       "print the response of channel CH as CSV frequency_hz,db: the sum of its filters")
+          ->type_name("CH")
+          ->check(CLI::Range(1, layout::kChannelCount))
+          ->excludes(json);
+  showCommand->add_option("--band", show->curveBand, "with --curve: filter B alone (0-30 bands, 31 high-pass, 32 low-pass)")
+      ->type_name("B")
+      ->check(CLI::Range(0, kLastFilter))
+      ->needs(curve);
+  ctl.RunOffline(showCommand, [show] { return ShowPresetFile(*show); });
+}
+
+void AddSlotGroup(Tunerctl& ctl, CLI::App& app) {
+  CLI::App* slot = app.add_subcommand("slot", "the processor's six preset slots");
+  slot->require_subcommand(1);
+
+  ctl.RunConnected(slot->add_subcommand("list", "print the names of the six slots"), ListSlots);
+
+  auto recall = std::make_shared<PresetArgs>();
+  CLI::App* recallCommand =
+      slot->add_subcommand("recall", "read slot N into the live setting and print its channels like dump");
+  AddSlotArgument(recallCommand, *recall);
+  recallCommand->add_flag("--json", recall->json, "one JSON object instead of the table");
+  ctl.RunConnected(recallCommand, [recall](Session& s) { return RecallSlot(s, *recall); });
+
+  auto store = std::make_shared<PresetArgs>();
+  CLI::App* storeCommand = slot->add_subcommand(
+      "store", "store the live setting in slot N under NAME (cut to 15 characters; put -- before a NAME that starts "
+               "with -)");
+  AddSlotArgument(storeCommand, *store);
+  storeCommand->add_option("NAME", store->name, "the slot's name")->required();
+  ctl.RunConnected(
+      storeCommand, [store](Session& s) { return Finished(s, s.slots.SaveSlot(store->slot, store->name).batch, WM_LINK_BATCH_DONE); },
+      WM_LINK_LIVE_OUTPUTS, [store] { return presets::CheckSlotName(store->name) ? kExitDone : kExitRefused; });
+
+  auto remove = std::make_shared<PresetArgs>();
+  CLI::App* deleteCommand = slot->add_subcommand("delete", "delete slot N's name (its channels stay)");
+  AddSlotArgument(deleteCommand, *remove);
+  ctl.RunConnected(deleteCommand, [remove](Session& s) {
+    return Finished(s, s.slots.DeleteSlot(remove->slot), WM_LINK_BATCH_DONE);
+  });
+}
+
+}  // namespace
+
+void AddPresetCommands(Tunerctl& ctl, CLI::App& app) {
+  AddPresetGroup(ctl, app);
+  AddSlotGroup(ctl, app);
 }
 
 std::string CurveCsv(const CKTV_Data& model, int channel, int filter) {
@@ -85,53 +193,4 @@ std::string CurveCsv(const CKTV_Data& model, int channel, int filter) {
   return csv;
 }
 
-int ShowPresetFile(const PresetCommand& c) {
-  const PresetFormat format = *FileFormat(c);
-  const std::optional<std::vector<uint8_t>> file = presets::ReadFile(c.words[2], format);
-  if (!file) return kExitRefused;
-  CKTV_Data model;
-  presets::Apply(format, *file, model);
-  if (IsCurve(c)) {
-    std::fputs(CurveCsv(model, c.curveChannel - 1, c.curveBand).c_str(), stdout);
-    return kExitDone;
-  }
-  DumpParts parts = ChannelsOnly();
-  if (format == PresetFormat::kAll) {
-    parts.system = true;
-    parts.slotNames = kStoredNamesShown;
-  }
-  PrintChannels(model, c.json, parts);
-  return kExitDone;
-}
-
-int RunPresetDeviceCommand(const PresetCommand& c, CKTVCommand& engine, presets::SlotOperations& ops,
-                           const std::function<bool(int msg)>& wait) {
-  auto finished = [&](const presets::BatchStart& batch, int msg) {
-    return batch.queued && wait(msg) ? kExitDone : kExitRefused;
-  };
-  if (Is(c, "slot", "list", 2)) {
-    LinkGuard hold(engine.Lock());
-    for (int slot = 1; slot <= presets::kSlotCount; ++slot) {
-      std::printf("%d %s\n", slot, engine.Model().PresetName(slot).c_str());
-    }
-    return kExitDone;
-  }
-  if (Is(c, "slot", "recall", 3)) {
-    if (finished(ops.LoadSlot(SlotOf(c)).batch, WM_LINK_LIVE_OUTPUTS) != kExitDone) return kExitRefused;
-    LinkGuard hold(engine.Lock());
-    PrintChannels(engine.Model(), c.json, ChannelsOnly());
-    return kExitDone;
-  }
-  if (Is(c, "slot", "store", 4)) return finished(ops.SaveSlot(SlotOf(c), c.words[3]).batch, WM_LINK_BATCH_DONE);
-  if (Is(c, "slot", "delete", 3)) return finished(ops.DeleteSlot(SlotOf(c)), WM_LINK_BATCH_DONE);
-  if (Is(c, "preset", "load", 3)) {
-    const presets::PresetOutcome loaded = ops.LoadFile(c.words[2]);
-    return loaded.ok ? finished(loaded.batch, WM_LINK_BATCH_DONE) : kExitRefused;
-  }
-  if (Is(c, "preset", "save", 3)) {
-    if (*FileFormat(c) == PresetFormat::kSingle) return ops.SaveCurrentPreset(c.words[2]).ok ? kExitDone : kExitRefused;
-    if (finished(ops.BackUpAllSlots(c.words[2]), WM_LINK_SLOTS_READ) != kExitDone) return kExitRefused;
-    return ops.OnSlotsRead().ok ? kExitDone : kExitRefused;
-  }
-  return kExitUsage;
-}
+}  // namespace cli

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cmath>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "tuner/model/Bytes.h"
@@ -14,40 +17,31 @@ using namespace layout;
 
 namespace {
 
+// Keys in the order the README lists them.
+using Json = nlohmann::ordered_json;
+
 constexpr int kZeroDbRecordGain = 600;
 constexpr int kChannelGainZeroDb = 60;
 constexpr const char* kCrossoverTypes[] = {"Linkwitz-Riley", "Bessel", "Butterworth"};
 constexpr const char* kBandTypes[] = {"peaking", "low shelf", "high shelf"};
 constexpr int kReleaseFactors[] = {2, 4, 6, 8, 16, 32};
 
-std::string Quoted(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-      out += escaped;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
-
-std::string Number(double v) {
+// Six significant digits, as the table shows them; whole values without a
+// fraction, so readers keep getting integers where they always did.
+Json Number(double v) {
   char text[32];
   std::snprintf(text, sizeof text, "%.6g", v);
-  return text;
+  const double rounded = std::strtod(text, nullptr);
+  const double whole = std::nearbyint(rounded);
+  if (whole == rounded && std::fabs(whole) < 1e15) return static_cast<long long>(whole);
+  return rounded;
 }
 
 template <typename Fn>
-std::string JsonArray(int count, Fn item) {
-  std::string out = "[";
-  for (int i = 0; i < count; ++i) out += (i ? ", " : "") + item(i);
-  return out + "]";
+Json JsonArray(int count, Fn item) {
+  Json array = Json::array();
+  for (int i = 0; i < count; ++i) array.push_back(item(i));
+  return array;
 }
 
 // Band values as stored in the live record.
@@ -63,32 +57,33 @@ BandView Band(const CKTV_Data& model, int ch, int b) {
           rec[kBandSlope], rec[kBandType]};
 }
 
-std::string CrossoverJson(const CFilter& f) {
-  return "{\"type\": " + std::to_string(f.CrossoverType()) + ", \"slope\": " + std::to_string(f.Slope()) +
-         ", \"frequency\": " + std::to_string(f.Frequency()) + "}";
+Json CrossoverJson(const CFilter& f) {
+  return {{"type", f.CrossoverType()}, {"slope", f.Slope()}, {"frequency", f.Frequency()}};
 }
 
-std::string ChannelJson(const CKTV_Data& model, int ch) {
+Json BandJson(const CKTV_Data& model, int ch, int b) {
+  const BandView v = Band(model, ch, b);
+  return {{"frequency", v.frequency},       {"gain_code", v.gainCode}, {"gain_db", Number(v.GainDb())},
+          {"bandwidth_index", v.bandwidthIndex}, {"q", Number(v.Q())},    {"type", v.type},
+          {"slope", v.slope},               {"active", !model.Out(ch).Band(b).IsInactive()}};
+}
+
+Json ChannelJson(const CKTV_Data& model, int ch) {
   const CKTV_OutData& out = model.Out(ch);
-  std::ostringstream j;
-  j << "{\"name\": " << Quoted(out.Name()) << ", \"gain_code\": " << out.Gain()
-    << ", \"gain_db\": " << out.Gain() - kChannelGainZeroDb << ", \"sound_on\": " << out.SoundOn()
-    << ", \"phase\": " << out.Phase() << ", \"delay_code\": " << out.Delay()
-    << ", \"delay_ms\": " << Number(delay::CodeToMs(out.Delay(), false)) << ", \"eq_mode\": " << out.EqMode()
-    << ", \"highpass\": " << CrossoverJson(out.HighPass()) << ", \"lowpass\": " << CrossoverJson(out.LowPass())
-    << ", \"limiter\": {\"threshold\": " << out.LimiterThreshold() << ", \"attack\": " << out.LimiterAttack()
-    << ", \"release\": " << out.LimiterRelease() << "}"
-    << ", \"routing\": " << JsonArray(kRoutingCount, [&](int i) { return std::to_string(out.RoutingLevel(i)); })
-    << ", \"bands\": " << JsonArray(kBandCount, [&](int b) {
-         const BandView v = Band(model, ch, b);
-         return "{\"frequency\": " + std::to_string(v.frequency) + ", \"gain_code\": " + std::to_string(v.gainCode) +
-                ", \"gain_db\": " + Number(v.GainDb()) + ", \"bandwidth_index\": " + std::to_string(v.bandwidthIndex) +
-                ", \"q\": " + Number(v.Q()) + ", \"type\": " + std::to_string(v.type) +
-                ", \"slope\": " + std::to_string(v.slope) +
-                ", \"active\": " + (out.Band(b).IsInactive() ? "false" : "true") + "}";
-       })
-    << "}";
-  return j.str();
+  return {{"name", out.Name()},
+          {"gain_code", out.Gain()},
+          {"gain_db", out.Gain() - kChannelGainZeroDb},
+          {"sound_on", out.SoundOn()},
+          {"phase", out.Phase()},
+          {"delay_code", out.Delay()},
+          {"delay_ms", Number(delay::CodeToMs(out.Delay(), false))},
+          {"eq_mode", out.EqMode()},
+          {"highpass", CrossoverJson(out.HighPass())},
+          {"lowpass", CrossoverJson(out.LowPass())},
+          {"limiter",
+           {{"threshold", out.LimiterThreshold()}, {"attack", out.LimiterAttack()}, {"release", out.LimiterRelease()}}},
+          {"routing", JsonArray(kRoutingCount, [&](int i) { return out.RoutingLevel(i); })},
+          {"bands", JsonArray(kBandCount, [&](int b) { return BandJson(model, ch, b); })}};
 }
 
 const char* NameOr(const char* const* names, int count, int i) { return i >= 0 && i < count ? names[i] : "?"; }
@@ -96,25 +91,22 @@ const char* NameOr(const char* const* names, int count, int i) { return i >= 0 &
 }  // namespace
 
 std::string DumpJson(const CKTV_Data& model, const DumpParts& parts) {
-  std::ostringstream j;
-  j << "{";
-  if (parts.identification) j << "\"identification\": " << Quoted(model.Image().IdentificationText()) << ",\n ";
+  Json j = Json::object();
+  if (parts.identification) j["identification"] = model.Image().IdentificationText();
   if (parts.system) {
-    j << "\"system\": {\"source\": " << model.Source() << ", \"master_volume\": " << model.MasterVolume()
-      << ", \"master_sound\": " << model.MasterSound() << ", \"control_delay\": " << model.ControlDelay()
-      << ", \"noise_gate\": " << model.NoiseGate() << "},\n"
-      << " \"speaker_types\": " << JsonArray(kChannelCount, [&](int i) { return std::to_string(model.SpeakerType(i)); })
-      << ",\n"
-      << " \"speaker_type_names\": "
-      << JsonArray(kChannelCount, [&](int i) { return Quoted(values::SpeakerTypeName(model.SpeakerType(i))); }) << ",\n ";
+    j["system"] = {{"source", model.Source()},
+                   {"master_volume", model.MasterVolume()},
+                   {"master_sound", model.MasterSound()},
+                   {"control_delay", model.ControlDelay()},
+                   {"noise_gate", model.NoiseGate()}};
+    j["speaker_types"] = JsonArray(kChannelCount, [&](int i) { return model.SpeakerType(i); });
+    j["speaker_type_names"] =
+        JsonArray(kChannelCount, [&](int i) { return std::string(values::SpeakerTypeName(model.SpeakerType(i))); });
   }
-  if (parts.slotNames > 0) {
-    j << "\"slots\": " << JsonArray(parts.slotNames, [&](int i) { return Quoted(model.PresetName(i + 1)); }) << ",\n ";
-  }
-  j << "\"channels\": [\n";
-  for (int ch = 0; ch < kChannelCount; ++ch) j << "  " << ChannelJson(model, ch) << (ch + 1 < kChannelCount ? ",\n" : "\n");
-  j << " ]}\n";
-  return j.str();
+  if (parts.slotNames > 0) j["slots"] = JsonArray(parts.slotNames, [&](int i) { return model.PresetName(i + 1); });
+  j["channels"] = JsonArray(kChannelCount, [&](int ch) { return ChannelJson(model, ch); });
+  // Text from the processor or a file that is not valid UTF-8 is shown, not refused.
+  return j.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
 std::string DumpTable(const CKTV_Data& model, const DumpParts& parts) {

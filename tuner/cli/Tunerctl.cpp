@@ -1,0 +1,142 @@
+#include "tuner/cli/Tunerctl.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "tuner/link/Connection.h"
+#include "tuner/link/FileSettingsStore.h"
+#include "tuner/link/HeadlessView.h"
+#include "tuner/link/HidapiBackend.h"
+#include "tuner/link/LinkEventQueue.h"
+#include "tuner/model/CKTV_Data.h"
+#include "tuner/model/Globals.h"
+#include "tuner/presets/SlotOperations.h"
+#include "tuner/sim/SimHidBackend.h"
+
+namespace cli {
+namespace {
+
+constexpr int kConnectTimeoutMs = 15000;
+
+// Runs the owner's side of the link until the wanted notification was
+// handled; false when the link failed or nothing came in time.
+bool RunLink(Connection& link, LinkEventQueue& events, int wantedMsg, LinkOutcome* outcome) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kConnectTimeoutMs);
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    const std::optional<LinkEvent> e = events.WaitNext(left);
+    if (!e) return false;
+    if (e->msg == wantedMsg && wantedMsg == WM_LINK_IDENTITY) return true;
+    *outcome = HandleLinkEvent(link, *e);
+    if (*outcome == LinkOutcome::kLinkLost || *outcome == LinkOutcome::kWrongDevice ||
+        *outcome == LinkOutcome::kOldFirmware) {
+      return false;
+    }
+    if (e->msg == wantedMsg) return true;
+  }
+}
+
+std::string ClaimsFile() {
+  const char* home = std::getenv("HOME");
+  return std::string(home ? home : "/tmp") + "/.tunerctl-usb-claims";
+}
+
+}  // namespace
+
+Tunerctl::Tunerctl(CLI::App& app) : app_(app) {
+  // A bare --simulator must not take the command as its state file.
+  simulator_ = app.add_option("--simulator", stateFile_,
+                              "talk to the built-in processor simulator, not USB; with =STATEFILE its memory is "
+                              "loaded from STATEFILE when it exists and saved back to it at the end")
+                   ->expected(0, 1)
+                   ->allow_extra_args(false)
+                   ->type_name("[=STATEFILE]");
+  app.add_flag("--chinese", chinese_, "show the system's texts in Chinese");
+  app.require_subcommand(1);
+  app.fallthrough();  // the global options may also follow the command
+  app.footer(
+      "Exit status: 0 on success, 1 when no processor answers or a preset file or slot name is refused, 2 on wrong "
+      "usage or an unreadable state file.");
+}
+
+void Tunerctl::RunOffline(CLI::App* command, std::function<int()> work) {
+  command->callback([this, work] { chosen_ = work; });
+}
+
+void Tunerctl::RunOnBackend(CLI::App* command, std::function<int(HidBackend&)> work) {
+  command->callback([this, work] { chosen_ = [this, work] { return WithBackend(work); }; });
+}
+
+void Tunerctl::RunConnected(CLI::App* command, std::function<int(Session&)> work, int readyMsg,
+                            std::function<int()> precheck) {
+  command->callback([this, work, readyMsg, precheck] {
+    chosen_ = [this, work, readyMsg, precheck] {
+      if (precheck) {
+        if (const int refused = precheck()) return refused;
+      }
+      return WithBackend([&](HidBackend& backend) { return Talk(backend, !*simulator_, work, readyMsg); });
+    };
+  });
+}
+
+int Tunerctl::Main(int argc, char** argv) {
+  try {
+    app_.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app_.exit(e) == 0 ? kExitDone : kExitUsage;
+  }
+  if (chinese_) g_bChinese = 1;
+  return chosen_ ? chosen_() : kExitUsage;
+}
+
+int Tunerctl::WithBackend(const std::function<int(HidBackend&)>& work) {
+  if (!*simulator_) {
+    HidapiBackend backend;
+    return work(backend);
+  }
+  auto sim = std::make_shared<ProcessorSimulator>();
+  if (!stateFile_.empty() && std::filesystem::exists(stateFile_) && !sim->Load(stateFile_)) {
+    std::fprintf(stderr, "%s\n", tr2("文件错误!", "error for file!"));
+    return kExitUsage;
+  }
+  SimHidBackend backend(sim);
+  const int status = work(backend);
+  if (!stateFile_.empty() && !sim->Save(stateFile_)) {
+    std::fprintf(stderr, "%s\n", tr2("保存文件错误!", "save File Error!"));
+    return kExitUsage;
+  }
+  return status;
+}
+
+int Tunerctl::Talk(HidBackend& backend, bool claimDevice, const std::function<int(Session&)>& work, int readyMsg) {
+  std::optional<FileSettingsStore> claims;
+  if (claimDevice) claims.emplace(ClaimsFile());
+  CKTV_Data model;
+  CKTVCommand engine(model);
+  LinkEventQueue events;
+  engine.SetOwner(&events);
+  Connection link(engine, backend, claims ? &*claims : nullptr);
+  if (!link.ConnectFirst()) {
+    std::fprintf(stderr, "%s\n", UnableToConnectText());
+    return kExitRefused;
+  }
+  LinkOutcome outcome = LinkOutcome::kNone;
+  const auto wait = [&](int msg) { return RunLink(link, events, msg, &outcome); };
+  if (!wait(readyMsg)) {
+    if (link.IsConnected()) link.Disconnect();
+    std::fprintf(stderr, "%s\n", outcome == LinkOutcome::kOldFirmware ? OldFirmwareText() : UnableToConnectText());
+    return kExitRefused;
+  }
+  presets::SlotOperations slots(engine, [&link] { return link.IsConnected(); });
+  Session session{model, engine, link, slots, wait};
+  const int status = work(session);
+  if (link.IsConnected()) link.Disconnect();
+  return status;
+}
+
+}  // namespace cli

@@ -1,0 +1,70 @@
+#pragma once
+// The frame every tunerctl command runs in: the global options, the
+// processor (USB or the simulator) and, for the commands that talk to it, a
+// connected link whose read-back is done. A command group adds its
+// subcommands with CLI11 and hands each one its work through one of the
+// Run* methods; main() parses and runs the chosen work.
+//
+// Exit status of every command: 0 done, 1 refused or failed (the system's
+// message on stderr), 2 wrong usage or an unreadable state file.
+
+#include <CLI/CLI.hpp>
+#include <functional>
+#include <string>
+
+#include "tuner/link/LinkMessages.h"
+
+class CKTVCommand;
+class CKTV_Data;
+class Connection;
+class HidBackend;
+namespace presets {
+class SlotOperations;
+}
+
+namespace cli {
+
+constexpr int kExitDone = 0, kExitRefused = 1, kExitUsage = 2;
+
+// A connected processor whose live settings were read back into the model.
+struct Session {
+  CKTV_Data& model;
+  CKTVCommand& engine;
+  Connection& link;
+  presets::SlotOperations& slots;
+  // Runs the link until the notification msg was handled; false when the
+  // link failed or nothing came in time.
+  std::function<bool(int msg)> wait;
+};
+
+class Tunerctl {
+ public:
+  // Adds the global options (--simulator[=STATEFILE], --chinese) to app.
+  explicit Tunerctl(CLI::App& app);
+
+  // The work of a subcommand, chosen when it is parsed.
+  // Needs no processor (preset files).
+  void RunOffline(CLI::App* command, std::function<int()> work);
+  // Needs the backend only (listing devices).
+  void RunOnBackend(CLI::App* command, std::function<int(HidBackend&)> work);
+  // Connects first; precheck (optional) refuses before connecting with a
+  // non-zero status. readyMsg is the notification after which work runs
+  // (the read-back's end by default, WM_LINK_IDENTITY for identification).
+  void RunConnected(CLI::App* command, std::function<int(Session&)> work, int readyMsg = WM_LINK_LIVE_OUTPUTS,
+                    std::function<int()> precheck = {});
+
+  // Parses the command line and runs the chosen work; returns the exit status.
+  int Main(int argc, char** argv);
+
+ private:
+  int WithBackend(const std::function<int(HidBackend&)>& work);
+  int Talk(HidBackend& backend, bool claimDevice, const std::function<int(Session&)>& work, int readyMsg);
+
+  CLI::App& app_;
+  CLI::Option* simulator_ = nullptr;
+  std::string stateFile_;
+  bool chinese_ = false;
+  std::function<int()> chosen_;
+};
+
+}  // namespace cli
