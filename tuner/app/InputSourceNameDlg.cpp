@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "tuner/app/AppResources.h"
+#include "tuner/model/Names.h"
 #include "tuner/platform/Language.h"
 
 namespace app {
@@ -66,8 +67,11 @@ InputSourceNameDlg::InputSourceNameDlg(QWidget* parent, char* nameBuffer, size_t
 }
 
 void InputSourceNameDlg::accept() {
+  const QString entered = fitting(edit_->text(), size_ > 0 ? int(size_ - 1) : 0);
+  // The processor stores names in GBK: the user picks another character.
+  if (!names::CheckName(entered.toStdString())) return;
   if (buffer_ && size_ > 0) {
-    const QByteArray text = fitting(edit_->text(), int(size_ - 1)).toUtf8();
+    const QByteArray text = entered.toUtf8();
     std::memcpy(buffer_, text.constData(), size_t(text.size()));
     buffer_[text.size()] = '\0';
   }

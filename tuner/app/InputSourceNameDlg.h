@@ -2,7 +2,8 @@
 // The name entry dialog used when presets are named. It edits the caller's
 // name buffer (UTF-8, NUL-terminated): the entry is limited so that the text
 // and its terminating zero always fit the buffer; OK writes it back, Cancel
-// leaves the buffer as it was.
+// leaves the buffer as it was. A name with a character the processor cannot
+// store (outside GBK) is refused with a message and the dialog stays open.
 
 #include <QDialog>
 

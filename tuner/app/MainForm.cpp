@@ -24,6 +24,7 @@
 #include "tuner/filters/CFStatic.h"
 #include "tuner/model/CKTV_Data.h"
 #include "tuner/model/DisplayFormat.h"
+#include "tuner/model/Names.h"
 #include "tuner/model/ValueTables.h"
 #include "tuner/platform/ControlId.h"
 #include "tuner/platform/Language.h"
@@ -120,8 +121,8 @@ void MainForm::CreateControls() {
 }
 
 void MainForm::ShowPresetName(const QString& name) {
-  constexpr int kShownChars = 13;
-  const QString cut = name.left(kShownChars);
+  constexpr size_t kShownBytes = 13;  // of the name in GBK, whole characters
+  const QString cut = QString::fromStdString(names::CutText(name.toStdString(), kShownBytes));
   platform::findControl<QLineEdit>(&view_, ids::kPresetNameEdit)->setText(cut);
   platform::findControl<QLabel>(&view_, ids::kPresetNameStatic)->setText("TARN 770:" + cut);
 }

@@ -4,6 +4,7 @@
 
 #include "tuner/model/Bytes.h"
 #include "tuner/model/FieldText.h"
+#include "tuner/model/Names.h"
 
 using namespace layout;
 
@@ -138,9 +139,12 @@ int CKTV_Data::SpeakerType(int channel) const { return image_->SpeakerTypes()[ch
 void CKTV_Data::SetSpeakerType(int channel, int type) { image_->SpeakerTypes()[channel] = static_cast<uint8_t>(type); }
 
 std::string CKTV_Data::PresetName(int slot) const {
-  return fields::ReadField(image_->Record(slot) + kPresetName, kNameFieldSize);
+  return names::ToText(fields::ReadField(image_->Record(slot) + kPresetName, kNameFieldSize));
 }
 
-void CKTV_Data::SetPresetName(int slot, const std::string& name) {
-  fields::WriteCut(image_->Record(slot) + kPresetName, kNameFieldSize, name);
+bool CKTV_Data::SetPresetName(int slot, const std::string& name) {
+  std::string bytes;
+  if (!names::NameToGbk(name, kNameFieldSize - 1, &bytes)) return false;
+  fields::WriteCut(image_->Record(slot) + kPresetName, kNameFieldSize, bytes);
+  return true;
 }

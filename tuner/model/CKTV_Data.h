@@ -77,9 +77,11 @@ class CKTV_Data {
   int SpeakerType(int channel) const;
   void SetSpeakerType(int channel, int type);
 
-  // Name of the current record (slot 0) or of stored record 1..20.
+  // Name (text) of the current record (slot 0) or of stored record 1..20.
   std::string PresetName(int slot) const;
-  void SetPresetName(int slot, const std::string& name);  // cut to 15 characters
+  // Stores the name cut to 15 GBK bytes; a name GBK cannot hold is refused
+  // with a message and the record keeps its name (false).
+  bool SetPresetName(int slot, const std::string& name);
 
  private:
   PendingCommand Element(int channel, int element);

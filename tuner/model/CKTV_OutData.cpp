@@ -6,6 +6,7 @@
 
 #include "tuner/model/Bytes.h"
 #include "tuner/model/FieldText.h"
+#include "tuner/model/Names.h"
 #include "tuner/model/Globals.h"
 
 using namespace layout;
@@ -106,9 +107,13 @@ void CKTV_OutData::SetRoutingLevel(int input, int level) {
   Mark(input < kRoutingHalf ? kPendRoutingLow : kPendRoutingHigh);
 }
 
-void CKTV_OutData::SetName(const std::string& name) {
-  name_ = name;
+std::string CKTV_OutData::Name() const { return names::ToText(name_); }
+
+bool CKTV_OutData::SetName(const std::string& name) {
+  // Not cut here: packing refuses a name too long for its field.
+  if (!names::NameToGbk(name, std::string::npos, &name_)) return false;
   Mark(kPendName);
+  return true;
 }
 
 void CKTV_OutData::ResetEq() {

@@ -30,7 +30,8 @@ class CKTV_OutData {
   void SetLimiterAttack(int code);
   void SetLimiterRelease(int code);
   void SetRoutingLevel(int input, int level);  // input 0..15
-  void SetName(const std::string& name);
+  // The name as text; one GBK cannot hold is refused with a message (false).
+  bool SetName(const std::string& name);
   // Every band back to its ISO centre, bandwidth 0.2 octave, 0 dB (switched off).
   void ResetEq();
 
@@ -45,7 +46,7 @@ class CKTV_OutData {
   void Apply(const uint8_t* record);
 
   int Index() const { return index_; }
-  const std::string& Name() const { return name_; }
+  std::string Name() const;  // text
   int Gain() const { return gain_; }
   bool IsGainSilent() const { return gainSilent_ != 0; }
   int SoundOn() const { return soundOn_; }
@@ -78,7 +79,7 @@ class CKTV_OutData {
 
   int index_;
   LinkGroups* groups_;
-  std::string name_;
+  std::string name_;  // GBK bytes as stored, so a name is packed back unchanged
   CKTVEQ eq_;
   int phase_ = 0;
   int soundOn_ = 0;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "tuner/model/FieldText.h"
+#include "tuner/model/Names.h"
 #include "tuner/model/ParamImage.h"
 
 using namespace layout;
@@ -15,6 +16,8 @@ constexpr int kInputBandHz[kInputBandCount] = {40, 80, 160, 317, 632, 1261, 2515
 CRecordData::CRecordData(size_t size, const int* bandHz, int bandCount, size_t crossover, size_t name,
                          size_t nameSize)
     : raw_(size, 0), eq_(bandHz, bandCount, 0), crossover_(crossover), nameOffset_(name), nameSize_(nameSize) {}
+
+std::string CRecordData::Name() const { return names::ToText(name_); }
 
 void CRecordData::Apply(const uint8_t* rec) {
   std::memcpy(raw_.data(), rec, raw_.size());

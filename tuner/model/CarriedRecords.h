@@ -14,7 +14,7 @@ class CRecordData {
   void Apply(const uint8_t* record);
   void Pack(uint8_t* record) const;
 
-  const std::string& Name() const { return name_; }
+  std::string Name() const;  // text
   CKTVEQ& Filters() { return eq_; }
   const CKTVEQ& Filters() const { return eq_; }
 
@@ -24,7 +24,7 @@ class CRecordData {
  private:
   std::vector<uint8_t> raw_;  // bytes whose meaning this product does not need
   CKTVEQ eq_;
-  std::string name_;
+  std::string name_;  // GBK bytes as stored
   size_t crossover_, nameOffset_, nameSize_;
 };
 

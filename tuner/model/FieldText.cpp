@@ -1,8 +1,8 @@
 #include "tuner/model/FieldText.h"
 
-#include <algorithm>
 #include <cstring>
 
+#include "tuner/model/Names.h"
 #include "tuner/model/Notifier.h"
 
 namespace fields {
@@ -20,7 +20,7 @@ bool WriteStrict(uint8_t* field, size_t n, const std::string& text) {
 void WriteCut(uint8_t* field, size_t n, const std::string& text) {
   if (n == 0) return;
   std::memset(field, 0, n);
-  std::memcpy(field, text.data(), std::min(text.size(), n - 1));
+  std::memcpy(field, text.data(), names::WholeCharsWithin(text, n - 1));
 }
 
 std::string Trim(const std::string& text) {

@@ -1,5 +1,7 @@
 #pragma once
-// Names between strings and the fixed-width byte fields of the image.
+// Names between the fixed-width byte fields of the image and byte strings.
+// The strings here are the stored bytes (GBK), not text: names::ToText and
+// names::NameToGbk convert them.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +14,8 @@ namespace fields {
 // Returns whether the field was written.
 bool WriteStrict(uint8_t* field, size_t n, const std::string& text);
 
-// Copies at most n - 1 bytes of text, zero-fills the rest (last byte zero).
+// Copies the whole characters of text that fit in n - 1 bytes, zero-fills the
+// rest (last byte zero).
 void WriteCut(uint8_t* field, size_t n, const std::string& text);
 
 // The first n - 1 bytes (ReadField) or all n bytes (ReadFieldWhole) as a

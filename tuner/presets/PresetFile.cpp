@@ -13,6 +13,7 @@
 #endif
 
 #include "tuner/model/CKTV_Data.h"
+#include "tuner/model/Names.h"
 #include "tuner/model/Notifier.h"
 
 using namespace layout;
@@ -87,7 +88,7 @@ std::string WithExtension(const std::string& path, PresetFormat format) {
 }
 
 std::string FileTitle(const std::string& path) {
-  return std::filesystem::path(path).stem().string().substr(0, kTitleChars);
+  return names::CutText(std::filesystem::path(path).stem().string(), kTitleChars);
 }
 
 std::vector<uint8_t> Encode(PresetFormat format, CKTV_Data& model) {

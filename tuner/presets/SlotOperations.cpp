@@ -8,6 +8,7 @@
 #include "tuner/link/Protocol.h"
 #include "tuner/model/CKTV_Data.h"
 #include "tuner/model/FieldText.h"
+#include "tuner/model/Names.h"
 #include "tuner/model/Globals.h"
 #include "tuner/model/Notifier.h"
 
@@ -102,9 +103,11 @@ std::string SlotCaption(const CKTV_Data& model, int slot, bool connected) {
 }
 
 bool CheckSlotName(const std::string& name) {
-  if (!fields::IsBlank(name)) return true;
-  ShowMessage("组名不能全为空格!", "The name can not be all spaces!");
-  return false;
+  if (fields::IsBlank(name)) {
+    ShowMessage("组名不能全为空格!", "The name can not be all spaces!");
+    return false;
+  }
+  return names::CheckName(name);
 }
 
 SlotOperations::SlotOperations(CKTVCommand& engine, std::function<bool()> linkOpen)

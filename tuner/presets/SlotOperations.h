@@ -46,7 +46,8 @@ std::string SlotCaption(const CKTV_Data& model, int slot, bool connected);
 std::string DefaultSlotCaption(int slot);
 
 // The name rule: a name of blanks only is refused with "The name can not be
-// all spaces!" (false).
+// all spaces!", one with a character outside GBK with a message naming it
+// (false).
 bool CheckSlotName(const std::string& name);
 
 class SlotOperations {
@@ -69,8 +70,9 @@ class SlotOperations {
   // name, then the slot is recalled.
   PresetOutcome LoadSlot(int slot);
   // Slot button of the save dialog, after the name was entered: refuses a
-  // blank name ("The name can not be all spaces!"), else names the slot (cut
-  // to 15 characters), makes it the current name and stores the slot.
+  // blank name ("The name can not be all spaces!") or one GBK cannot hold,
+  // else names the slot (cut to 15 GBK bytes), makes it the current name and
+  // stores the slot.
   PresetOutcome SaveSlot(int slot, const std::string& name);
   // File button of the load dialog: a preset file chosen by its extension
   // ("dsps" or "dspa" exactly; anything else does nothing) is read, applied

@@ -8,6 +8,7 @@
 #include "tuner/app/CMsgBox.h"
 #include "tuner/app/DisplayDlg.h"
 #include "tuner/app/InputSourceNameDlg.h"
+#include "tuner/platform/GuiNotifier.h"
 #include "tuner/platform/Language.h"
 #include "tuner/platform/MessageBox.h"
 
@@ -62,6 +63,25 @@ TEST(InputSourceNameDlg, OkWritesTheNameWithinTheCallersBufferAndCancelKeepsIt) 
     dlg.reject();
   }
   EXPECT_EQ(QString::fromUtf8(buffer), QString(33, QChar(0x97F3)));
+}
+
+TEST(InputSourceNameDlg, ANameOutsideGbkIsRefusedAndTheDialogStaysOpen) {
+  platform::setChinese(false);
+  platform::MessageBoxRecorder boxes;
+  platform::GuiNotifier notifier(nullptr);
+  char buffer[InputSourceNameDlg::kCallerBufferSize] = "Rock";
+  InputSourceNameDlg dlg(nullptr, buffer);
+  dlg.Edit()->setText(QString::fromUtf8("Bass 🎸"));
+  dlg.accept();
+  EXPECT_NE(dlg.result(), QDialog::Accepted);
+  EXPECT_STREQ(buffer, "Rock");
+  ASSERT_EQ(boxes.texts().size(), 1);
+  EXPECT_TRUE(boxes.texts()[0].contains(QString::fromUtf8("🎸"))) << boxes.texts()[0].toStdString();
+
+  dlg.Edit()->setText(QString::fromUtf8("低音炮"));
+  dlg.accept();
+  EXPECT_EQ(dlg.result(), QDialog::Accepted);
+  EXPECT_STREQ(buffer, "低音炮");
 }
 
 TEST(SmallWindows, NotConnectedNoticeAndTransferDisplayFollowTheLanguage) {

@@ -116,6 +116,9 @@ TEST_F(FormDeviceTest, PresetNameGoesToTheHiddenNameControls) {
   EXPECT_EQ(control<QLineEdit>(1002)->text(), "Evening drive");
   EXPECT_EQ(control<QLabel>(2284)->text(), "TARN 770:Evening drive");
   EXPECT_FALSE(control(1002)->isVisible());
+  // 13 bytes in the processor's code page: six whole Chinese characters.
+  form().ShowPresetName(QString::fromUtf8("低音炮的设置一二"));
+  EXPECT_EQ(control<QLineEdit>(1002)->text(), QString::fromUtf8("低音炮的设置"));
 }
 
 TEST_F(FormDeviceTest, CloseButtonStopsTheLink) {

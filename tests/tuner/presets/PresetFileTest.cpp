@@ -93,6 +93,25 @@ TEST_F(PresetFiles, SaveThenLoadRestoresEveryByteAndTheObjects) {
   EXPECT_EQ(shown.shown, std::vector<std::string>(2, "unable to connect"));
 }
 
+TEST_F(PresetFiles, GbkNamesShowAsTheirCharactersAndBytesThatAreNotGbkSurviveARoundTrip) {
+  // A file as the processor's own tools write it: the preset name "三个字"
+  // in GBK, padded with spaces; CH2's name holds a byte that is not GBK.
+  std::vector<uint8_t> file = Encode(PresetFormat::kSingle, model);
+  const char name[16] = "\xC8\xFD\xB8\xF6\xD7\xD6         ";
+  std::memcpy(&file[kHeaderSize + kPresetName], name, 16);
+  const size_t ch2Name = kHeaderSize + kChannelRecords + kChannelRecordSize + kChannelName;
+  std::memcpy(&file[ch2Name], "\xB5\xCD\xFFx\0\0\0\0", 8);
+  const fs::path path = folder / "低音炮的设置一二.dsps";
+  WriteBytes(path, file);
+
+  const PresetOutcome outcome = ops.LoadFile(path.string());
+  EXPECT_TRUE(outcome.ok);
+  EXPECT_EQ(outcome.presetName, "低音炮的设置") << "13 GBK bytes of title: six whole characters";
+  EXPECT_EQ(model.PresetName(0), "三个字");
+  EXPECT_EQ(model.Out(1).Name(), "低\xEF\xBF\xBDx");
+  EXPECT_EQ(Encode(PresetFormat::kSingle, model), file);
+}
+
 TEST_F(PresetFiles, SavingOverwritesTheOldFileAndLeavesNoTemporaryBehind) {
   const fs::path path = folder / "bass.dsps";
   WriteBytes(path, std::vector<uint8_t>(10, 0xEE));
