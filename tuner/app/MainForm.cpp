@@ -13,6 +13,7 @@
 #include "tuner/app/MainFormIds.h"
 #include "tuner/app/MainFormLayout.h"
 #include "tuner/app/SkinArt.h"
+#include "tuner/app/SpeakerChip.h"
 #include "tuner/app/SpeakerPositions.h"
 #include "tuner/controls/BitmapSlider.h"
 #include "tuner/controls/BtnPng.h"
@@ -43,8 +44,7 @@ constexpr int kSourceCount = 6;
 constexpr int kDefinedCrossoverTypes = 3;
 const QColor kLineLabelColour(103, 146, 255);
 constexpr int kLineLabelFont = 15;
-constexpr int kSpeakerMarkerSize = 22;
-const QSize kVerticalThumb(22, 12), kHorizontalThumb(12, 16);
+const QSize kVerticalThumb(18, 10), kHorizontalThumb(12, 16);
 
 struct Text2 {
   const char* zh;
@@ -168,24 +168,31 @@ void MainForm::CreateChannelStrips() {
     slider->setRange(0, kMaxGain);
     gainSlider_[i] = slider;
     gainEdit_[i] = MakeEdit(ids::kGainEdit + i, ids::kGainSpin + i, display::kGainDb, 0, kMaxGain, 1.0, kMaxGain);
+    // Bold in its well: the value, not another mark of the scale beside it.
+    QFont bold = ArialPixels(12);
+    bold.setBold(true);
+    gainEdit_[i]->setFont(bold);
     slider->bindNumEdit(gainEdit_[i]);
   }
 }
 
 void MainForm::CreateCarPicture() {
+  const int size = layout::kSpeakerMarkerSize;
+  usedMarker_ = {art::SpeakerMarker(size, false, false), art::SpeakerMarker(size, false, true)};
+  currentMarker_ = {art::SpeakerMarker(size, true, false), art::SpeakerMarker(size, true, true)};
   for (const layout::SpeakerSpot& spot : layout::SpeakerSpots()) {
     auto* button = new BtnPng(&view_, spot.buttonId);
-    button->setImages(art::SpeakerMarker(kSpeakerMarkerSize, false), art::SpeakerMarker(kSpeakerMarkerSize, true));
+    button->setImages(usedMarker_[0], usedMarker_[1]);
     button->move(layout::SpeakerButton(spot).topLeft());
     button->setHandCursor(true);
     positionButton_[spot.buttonId] = button;
-  }
-  for (const layout::SpeakerSpot& spot : layout::SpeakerSpots()) {
+    // The chip first, so that the delay edit lies on it.
+    auto* chip = new SpeakerChip(&view_, layout::kChipLabelWidth);
+    chip->setGeometry(layout::DelayChip(spot));
+    positionChip_[spot.buttonId] = chip;
     const SpeakerPosition* p = PositionOfDelayControl(spot.delayEditId);
-    if (!p) continue;
     NumEdit* edit = MakeEdit(p->delayEditId, p->delaySpinId, delayUnit_, 0, kMaxDelay);
-    // Edits left of the car end at their speaker.
-    if (layout::DelayEdit(spot).right() < spot.centre.x()) edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    edit->setFont(ArialPixels(12));
     delayEdit_[p->delayEditId] = edit;
   }
   unitButton_[kDelayMs] = MakeButton(ids::kUnitMs);
@@ -313,6 +320,7 @@ void MainForm::RelabelForLanguage() {
   for (auto* edit : view_.findChildren<NumEdit*>()) edit->update();
   const bool connected = IsConnected();
   tool_[ids::kConnect]->setOn(connected);
+  ShowSpeakerPositions();  // the chips name their speakers in the new language
   if (panel_) panel_->Relabel();
 }
 
@@ -376,21 +384,46 @@ void MainForm::SetChannelButtonsOfPair(int ch, bool on) {
 
 void MainForm::RedrawCurves(int band) { graph_->Redraw(band); }
 
+// Each position in use shows its marker and its delay chip, named after the
+// type of the channel whose delay the chip edits.
 void MainForm::ShowSpeakerPositions() {
   for (auto& [id, button] : positionButton_) button->hide();
+  for (auto& [id, chip] : positionChip_) chip->hide();
   for (auto& [id, edit] : delayEdit_) edit->hide();
-  LinkGuard hold(engine_.Lock());
-  for (int ch = 0; ch < kChannels; ++ch) {
-    const SpeakerPosition* p = PositionOfType(model_.SpeakerType(ch));
-    if (!p) continue;
-    positionButton_[p->buttonId]->show();
-    delayEdit_[p->delayEditId]->show();
+  {
+    LinkGuard hold(engine_.Lock());
+    for (int ch = 0; ch < kChannels; ++ch) {
+      const SpeakerPosition* p = PositionOfType(model_.SpeakerType(ch));
+      if (!p) continue;
+      const int driver = FindChannelOfType(model_, p->type);
+      positionChip_[p->buttonId]->setName(
+          QString::fromUtf8(values::SpeakerTypeName(model_.SpeakerType(driver >= 0 ? driver : ch))));
+      positionButton_[p->buttonId]->show();
+      positionChip_[p->buttonId]->show();
+      delayEdit_[p->delayEditId]->show();
+    }
+  }
+  ShowCurrentPosition();
+}
+
+void MainForm::ShowCurrentPosition() {
+  int type = 0;
+  {
+    LinkGuard hold(engine_.Lock());
+    type = model_.SpeakerType(current_);
+  }
+  const SpeakerPosition* currentPosition = PositionOfType(type);
+  for (auto& [id, button] : positionButton_) {
+    const bool isCurrent = currentPosition && currentPosition->buttonId == id;
+    if (positionChip_[id]->isCurrent() == isCurrent) continue;
+    const auto& look = isCurrent ? currentMarker_ : usedMarker_;
+    button->setImages(look[0], look[1]);
+    positionChip_[id]->setCurrent(isCurrent);
   }
 }
 
 void MainForm::SelectChannel(int n) {
   if (n < 0 || n >= kChannels) return;
-  for (auto& [id, button] : positionButton_) button->update();
   const int old = current_;
   lineButton_[old]->setOn(graph_->IsCurveVisible(old));
   channelButton_[old]->setOn(false);
@@ -399,6 +432,7 @@ void MainForm::SelectChannel(int n) {
   lineButton_[n]->setOn(true);
   channelButton_[n]->setOn(true);
   if (IsLinkOn()) SetChannelButtonsOfPair(n, true);
+  ShowCurrentPosition();
   graphMode_ = kGraphModeCurrentChannel;
   graph_->SetChannel(n);
   if (panel_) panel_->Refresh();

@@ -9,6 +9,7 @@
 // in the view's message map and hears the link through the view's signals.
 
 #include <QObject>
+#include <QPixmap>
 #include <QPointer>
 
 #include <array>
@@ -40,6 +41,7 @@ class CFStatic;
 namespace app {
 
 class CDSP550View;
+class SpeakerChip;
 
 // Ids of the form's pop-up menu entries (menu 2065 and load/save 3415).
 enum MenuCommand : int {
@@ -139,6 +141,8 @@ class MainForm : public QObject {
   void ShowDelayUnit();
   void SetChannelButtonsOfPair(int ch, bool on);
   void RedrawCurves(int band = -1);
+  // The current channel's speaker position marked on the car picture.
+  void ShowCurrentPosition();
 
   // The edit loop (MainFormEdits.cpp).
   void OnMute(int id);
@@ -186,6 +190,8 @@ class MainForm : public QObject {
   std::array<controls::BitmapSlider*, ::layout::kChannelCount> gainSlider_{};
   std::array<controls::NumEdit*, ::layout::kChannelCount> gainEdit_{};
   std::map<int, controls::BtnPng*> positionButton_;
+  std::map<int, SpeakerChip*> positionChip_;  // by position button id
+  std::array<QPixmap, 2> usedMarker_, currentMarker_;  // normal, hover
   std::map<int, controls::NumEdit*> delayEdit_;  // by edit id
   std::array<controls::XPButton*, 3> unitButton_{};  // by unit: ms, cm, inch
   controls::NumEdit* hpEdit_ = nullptr;

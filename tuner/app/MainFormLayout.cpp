@@ -8,80 +8,114 @@ namespace {
 
 int column(int i) { return kChannelStrips.left() + kStripLabelWidth + i * kStripColumnWidth; }
 
-QRect rowsOfStrip(int i, int dx, int y, int w, int h) { return QRect(column(i) + dx, y, w, h); }
+QRect rowOfStrip(int i, int dx, StripRow row, int w) { return QRect(column(i) + dx, row.top, w, row.height); }
 
-// Top row of each strip element.
-constexpr int kChannelRow = 494, kToggleRow = 522, kGainTop = 550, kTypeRow = 652;
+// The gain slider at the left of its column, its scale and then its value.
+constexpr int kSliderWidth = 20, kScaleWidth = 17, kGainEditWidth = 38, kGainEditHeight = 20;
+
+// Delay chips: three rows of five beside the car's doors and one row of
+// three above it (centre) and below it (subwoofers).
+constexpr int kLeftChips = 924, kRightChips = 1158;
+constexpr int kCentreChipsY = 68, kSubChipsY = 274;
+constexpr int kChipColumns[] = {926, 1040, 1154};
+constexpr int kDoorX[] = {1050, 1138};
+constexpr int kDoorY[] = {134, 160, 186, 212, 238};
+constexpr int kDashY = 148, kTrunkY = 256;
+constexpr int kMiddleX[] = {1072, 1094, 1116};
+
+QPoint leftChip(int row) { return {kLeftChips, kDoorY[row] - kChipHeight / 2}; }
+QPoint rightChip(int row) { return {kRightChips, kDoorY[row] - kChipHeight / 2}; }
 
 // Speaker positions on the car seen from above, front at the top.
 const std::vector<SpeakerSpot> kSpots = {
-    {2700, 2580, {980, 96}},   // front left tweeter
-    {2702, 2581, {980, 130}},  // front left midrange
-    {2704, 2582, {980, 164}},  // front left woofer
-    {2701, 2583, {1208, 96}},  // front right tweeter
-    {2703, 2584, {1208, 130}}, // front right midrange
-    {2705, 2585, {1208, 164}}, // front right woofer
-    {2706, 2586, {980, 232}},  // rear left tweeter
-    {2708, 2588, {980, 266}},  // rear left mid-woofer
-    {2709, 2589, {1208, 232}}, // rear right tweeter
-    {2711, 2591, {1208, 266}}, // rear right mid-woofer
-    {2712, 2592, {1040, 318}}, // left subwoofer
-    {2713, 2593, {1094, 318}}, // subwoofer
-    {2714, 2594, {1148, 318}}, // right subwoofer
-    {2715, 2595, {1070, 116}}, // centre mid-woofer
-    {2716, 2596, {1070, 146}}, // centre full range
-    {2717, 2597, {1070, 92}},  // centre tweeter
+    {2700, 2580, {kDoorX[0], kDoorY[0]}, leftChip(0)},              // front left tweeter
+    {2702, 2581, {kDoorX[0], kDoorY[1]}, leftChip(1)},              // front left midrange
+    {2704, 2582, {kDoorX[0], kDoorY[2]}, leftChip(2)},              // front left woofer
+    {2701, 2583, {kDoorX[1], kDoorY[0]}, rightChip(0)},             // front right tweeter
+    {2703, 2584, {kDoorX[1], kDoorY[1]}, rightChip(1)},             // front right midrange
+    {2705, 2585, {kDoorX[1], kDoorY[2]}, rightChip(2)},             // front right woofer
+    {2706, 2586, {kDoorX[0], kDoorY[3]}, leftChip(3)},              // rear left tweeter
+    {2708, 2588, {kDoorX[0], kDoorY[4]}, leftChip(4)},              // rear left mid-woofer
+    {2709, 2589, {kDoorX[1], kDoorY[3]}, rightChip(3)},             // rear right tweeter
+    {2711, 2591, {kDoorX[1], kDoorY[4]}, rightChip(4)},             // rear right mid-woofer
+    {2712, 2592, {kMiddleX[0], kTrunkY}, {kChipColumns[0], kSubChipsY}},    // left subwoofer
+    {2713, 2593, {kMiddleX[1], kTrunkY}, {kChipColumns[1], kSubChipsY}},    // subwoofer
+    {2714, 2594, {kMiddleX[2], kTrunkY}, {kChipColumns[2], kSubChipsY}},    // right subwoofer
+    {2715, 2595, {kMiddleX[1], kDashY}, {kChipColumns[1], kCentreChipsY}},  // centre mid-woofer
+    {2716, 2596, {kMiddleX[2], kDashY}, {kChipColumns[2], kCentreChipsY}},  // centre full range
+    {2717, 2597, {kMiddleX[0], kDashY}, {kChipColumns[0], kCentreChipsY}},  // centre tweeter
 };
+
+// Crossover rows (HZ, Oct, Type) and the two filter columns.
+constexpr int kCrossoverTop = 362, kCrossoverStep = 24;
+constexpr int kHighPassX = 994, kLowPassX = 1138, kCrossoverWidth = 124;
+QRect crossover(int x, int row) { return QRect(x, kCrossoverTop + row * kCrossoverStep, kCrossoverWidth, 22); }
+
+// System rows: VOL (with its slider under it), REM Delay, InPut, Noise.
+constexpr int kSystemRowY[] = {460, 536, 584, 632};
+constexpr int kSystemControlX = 1154, kSystemControlRight = 1262;
+QRect system(int row, int w) { return QRect(kSystemControlX, kSystemRowY[row], w, 22); }
 
 const std::map<int, QRect>& placedControls() {
   static const std::map<int, QRect> rects = {
       {1000, kGraph},
       {1368, kOutputPanel},
-      // Delay units, left to right: centimetres, milliseconds, inches.
-      {2286, QRect(962, 356, 80, 20)},
-      {2285, QRect(1066, 356, 80, 20)},
-      {2287, QRect(1170, 356, 80, 20)},
+      // Delay units under the car, left to right: centimetres, milliseconds, inches.
+      {2286, QRect(990, 298, 80, 16)},
+      {2285, QRect(1084, 298, 80, 16)},
+      {2287, QRect(1178, 298, 80, 16)},
       // Crossover: high-pass column and low-pass column.
-      {5500, QRect(994, 424, 124, 22)},
-      {5511, QRect(994, 456, 124, 22)},
-      {5510, QRect(994, 488, 124, 22)},
-      {5502, QRect(1138, 424, 124, 22)},
-      {5513, QRect(1138, 456, 124, 22)},
-      {5512, QRect(1138, 488, 124, 22)},
+      {5500, crossover(kHighPassX, 0)},
+      {5511, crossover(kHighPassX, 1)},
+      {5510, crossover(kHighPassX, 2)},
+      {5502, crossover(kLowPassX, 0)},
+      {5513, crossover(kLowPassX, 1)},
+      {5512, crossover(kLowPassX, 2)},
       // System.
-      {2225, QRect(1022, 540, 58, 22)},
-      {2227, QRect(1086, 542, 130, 18)},
-      {2280, QRect(1224, 538, 40, 24)},
-      {5351, QRect(1022, 576, 58, 22)},
-      {2400, QRect(1022, 612, 150, 22)},
-      {2874, QRect(1022, 648, 150, 22)},
+      {2225, system(0, 56)},
+      {2280, QRect(kSystemControlRight - 44, kSystemRowY[0], 44, 22)},
+      {2227, QRect(kSystemPanel.left() + 12, kSystemRowY[0] + 34, kSystemPanel.width() - 24, 18)},
+      {5351, system(1, 56)},
+      {2400, system(2, kSystemControlRight - kSystemControlX)},
+      {2874, system(3, kSystemControlRight - kSystemControlX)},
   };
   return rects;
 }
 
 }  // namespace
 
-QRect ChannelButton(int i) { return rowsOfStrip(i, 0, kChannelRow, 76, 22); }
-QRect MuteButton(int i) { return rowsOfStrip(i, 0, kToggleRow, 36, 20); }
-QRect PhaseButton(int i) { return rowsOfStrip(i, 40, kToggleRow, 36, 20); }
-QRect GainSlider(int i) { return rowsOfStrip(i, 2, kGainTop, 26, 94); }
-QRect GainEdit(int i) { return rowsOfStrip(i, 30, kGainTop + 36, 46, 22); }
-QRect SpeakerTypeButton(int i) { return rowsOfStrip(i, 0, kTypeRow, 76, 22); }
-QRect LineButton(int i) { return QRect(kCurveColumn.left() + 6, kCurveColumn.top() + 6 + i * 24, 18, 18); }
-QRect LineLabel(int i) { return QRect(kCurveColumn.left() + 28, kCurveColumn.top() + 6 + i * 24, 38, 18); }
+QRect ChannelButton(int i) { return rowOfStrip(i, 0, kChannelRow, 76); }
+QRect MuteButton(int i) { return rowOfStrip(i, 0, kToggleRow, 36); }
+QRect PhaseButton(int i) { return rowOfStrip(i, 40, kToggleRow, 36); }
+QRect GainSlider(int i) { return rowOfStrip(i, 0, kGainRow, kSliderWidth); }
+QRect GainScale(int i) { return rowOfStrip(i, kSliderWidth + 1, kGainRow, kScaleWidth); }
+QRect GainEdit(int i) {
+  const int left = kSliderWidth + 1 + kScaleWidth;
+  return QRect(column(i) + left, kGainRow.top + (kGainRow.height - kGainEditHeight) / 2, kGainEditWidth,
+               kGainEditHeight);
+}
+QRect SpeakerTypeButton(int i) { return rowOfStrip(i, 0, kTypeRow, 76); }
+QRect LineButton(int i) { return QRect(kCurveColumn.left() + 6, kCurveColumn.top() + 8 + i * 19, 16, 16); }
+QRect LineLabel(int i) { return QRect(kCurveColumn.left() + 26, kCurveColumn.top() + 7 + i * 19, 40, 18); }
+
+QRect CrossoverRowLabel(int row) { return QRect(kCrossoverPanel.left() + 12, kCrossoverTop + row * kCrossoverStep, 70, 22); }
+QRect SystemRowLabel(int row) { return QRect(kSystemPanel.left() + 12, kSystemRowY[row], 74, 22); }
 
 const std::vector<SpeakerSpot>& SpeakerSpots() { return kSpots; }
 
-QRect SpeakerButton(const SpeakerSpot& spot) { return QRect(spot.centre - QPoint(11, 11), QSize(22, 22)); }
+QRect SpeakerButton(const SpeakerSpot& spot) {
+  const int r = kSpeakerMarkerSize / 2;
+  return QRect(spot.centre - QPoint(r, r), QSize(kSpeakerMarkerSize, kSpeakerMarkerSize));
+}
+
+QRect DelayLabel(const SpeakerSpot& spot) { return QRect(spot.chip, QSize(kChipLabelWidth, kChipHeight)); }
+
+QRect DelayChip(const SpeakerSpot& spot) {
+  return QRect(spot.chip, QSize(kChipLabelWidth + kChipEditWidth, kChipHeight));
+}
 
 QRect DelayEdit(const SpeakerSpot& spot) {
-  // Beside the speaker toward the outside of the car; the subwoofers'
-  // below them, the centre speakers' to their right.
-  const int middle = kCarPanel.center().x();
-  if (spot.centre.x() < middle - 60) return QRect(spot.centre.x() - 70, spot.centre.y() - 10, 52, 20);
-  if (spot.centre.x() > middle + 60) return QRect(spot.centre.x() + 18, spot.centre.y() - 10, 52, 20);
-  if (spot.centre.y() > kCarPanel.bottom() - 60) return QRect(spot.centre.x() - 26, spot.centre.y() + 12, 52, 18);
-  return QRect(spot.centre.x() + 14, spot.centre.y() - 9, 52, 18);
+  return QRect(spot.chip + QPoint(kChipLabelWidth, 0), QSize(kChipEditWidth, kChipHeight));
 }
 
 QRect ControlRect(int id) {

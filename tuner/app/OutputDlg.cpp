@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPaintEvent>
 
+#include <algorithm>
+
 #include "tuner/app/AppResources.h"
 #include "tuner/app/OutputDlgArt.h"
 #include "tuner/app/SkinArt.h"
@@ -37,31 +39,25 @@ OutputDlg::OutputDlg(CKTV_Data& model, CKTVCommand& engine, QWidget* form, QWidg
   setFixedSize(ol::kPanelSize);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFont(ArialPixels(11));
-  for (int zh = 0; zh < 2; ++zh) {
-    background_[zh][0] = art::OutputPanelBackground(zh != 0, art::OutputPage::Bands);
-    background_[zh][1] = art::OutputPanelBackground(zh != 0, art::OutputPage::Channel);
-  }
-  page_ = new controls::XPButton(this, outids::kPage);
-  page_->move(ol::kPageButton.topLeft());
+  for (int zh = 0; zh < 2; ++zh) background_[zh] = art::OutputPanelBackground(zh != 0);
+  CreateChannelControls();
   CreateBandColumns();
-  CreateChannelPage();
   RegisterHandlers();
   SetTabOrder();
   // The frame hands the focus it gets (Tab from the form) into the panel.
-  if (parent) parent->setFocusProxy(page_);
+  if (parent) parent->setFocusProxy(mode_);
   Relabel();
-  ShowChannelPage(false);
 }
 
-// Row by row, as Enter walks them, with the gain row last: Tab from band 31's
-// gain edit leaves the panel for the main form.
+// The channel row first, then the band rows as Enter walks them, with the
+// gain row last: Tab from band 31's gain edit leaves the panel for the main
+// form.
 void OutputDlg::SetTabOrder() {
-  std::vector<QWidget*> order{page_};
+  std::vector<QWidget*> order = channelControls_;
   for (const auto* row : {&frequency_, &q_}) order.insert(order.end(), row->begin(), row->end());
   order.insert(order.end(), slider_.begin(), slider_.end());
   order.insert(order.end(), bypass_.begin(), bypass_.end());
   order.insert(order.end(), gain_.begin(), gain_.end());
-  order.insert(order.end(), channelControls_.begin(), channelControls_.end());
   for (size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
@@ -78,13 +74,12 @@ NumEdit* OutputDlg::MakeEdit(int editId, int spinId, int type, int minimum, int 
 }
 
 void OutputDlg::CreateBandColumns() {
-  QFont small = ArialPixels(9);
-  small.setStretch(QFont::SemiCondensed);
+  const QFont small = ArialPixels(10);
   for (int b = 0; b < ol::kBands; ++b) {
     number_[b] = new controls::CTransparentStatic(this, outids::kNumberLabel + b, QString::number(b + 1));
     number_[b]->setGeometry(ol::BandCell(b, ol::Row::Number));
     number_[b]->setAlignment(Qt::AlignCenter);
-    number_[b]->setFont(ArialPixels(10));
+    number_[b]->setFont(ArialPixels(11));
     number_[b]->setColour(kNumberGrey);
 
     frequency_[b] = MakeEdit(outids::kFrequency + b, outids::kFrequencySpin + b, display::kFrequency, 20, 20000);
@@ -96,7 +91,7 @@ void OutputDlg::CreateBandColumns() {
     for (const auto& [edit, row] : rows) {
       edit->setGeometry(ol::BandCell(b, row));
       edit->setFont(small);
-      edit->setTextMargins(-2, 0, -2, 0);
+      edit->setTextMargins(-1, 0, -1, 0);
     }
 
     slider_[b] = new controls::BitmapSlider(this, outids::kSlider + b, Qt::Vertical);
@@ -115,16 +110,14 @@ void OutputDlg::CreateBandColumns() {
     bypass_[b]->setSkin(art::BandBypassSkin(ol::BandCell(b, ol::Row::Bypass).size()));
     bypass_[b]->move(ol::BandCell(b, ol::Row::Bypass).topLeft());
 
-    for (QWidget* w : std::initializer_list<QWidget*>{number_[b], frequency_[b], q_[b], gain_[b], slider_[b],
-                                                      bypass_[b]}) {
-      bandPage_.push_back(w);
-    }
   }
 }
 
-void OutputDlg::CreateChannelPage() {
-  auto place = [this](QWidget* w) {
-    w->setGeometry(ol::ChannelPageControl(platform::controlId(w)));
+void OutputDlg::CreateChannelControls() {
+  const QFont rowFont = ArialPixels(10);
+  auto place = [this, &rowFont](QWidget* w) {
+    w->setGeometry(ol::ChannelControl(platform::controlId(w)));
+    w->setFont(rowFont);
     channelControls_.push_back(w);
   };
   mode_ = new controls::XPButton(this, outids::kMode);
@@ -151,15 +144,18 @@ void OutputDlg::CreateChannelPage() {
                               "36dB/Oct", "42dB/Oct", "48dB/Oct", QString::fromUtf8("关闭")};
   hpSlope_->setEntries(slopes);
   lpSlope_->setEntries(slopes);
+  // 1870 stays in the template but out of sight: 1976 is the one shown.
+  allBypassTwin_->hide();
+  channelControls_.erase(std::find(channelControls_.begin(), channelControls_.end(), allBypassTwin_));
 }
 
 void OutputDlg::Relabel() {
   const bool zh = platform::isChinese();
   auto skin = [](controls::XPButton* b, const QString& off, const QString& on = {}) {
-    const QSize size = b->size().isEmpty() || b->size() == QSize(100, 30) ? b->sizeHint() : b->size();
-    b->setSkin(art::MakeXPSkin(size, off, on));
+    const QRect r = ol::ChannelControl(platform::controlId(b));
+    b->setSkin(art::MakeXPSkin(r.size(), off, on));
+    b->move(r.topLeft());
   };
-  page_->setSkin(art::MakeXPSkin(ol::kPageButton.size(), platform::text2("更多", "More"), platform::text2("均衡", "EQ")));
   skin(mode_, "PEQ", "GEQ");
   skin(reset_, platform::text2("复位", "RESET"));
   skin(allBypass_, "ALLBYPASS");
@@ -174,26 +170,13 @@ void OutputDlg::Relabel() {
     releases << (zh ? QString::fromUtf8("启动×%1").arg(times) : QString("Attack x%1").arg(times));
   }
   release_->setEntries(releases);
-  for (controls::XPButton* b : {mode_, reset_, allBypass_, allBypassTwin_}) {
-    b->setGeometry(ol::ChannelPageControl(platform::controlId(b)));
-  }
   Refresh();
-  update();
-}
-
-void OutputDlg::ShowChannelPage(bool channelPage) {
-  channelPage_ = channelPage;
-  page_->setOn(channelPage);
-  for (QWidget* w : bandPage_) w->setVisible(!channelPage);
-  for (QWidget* w : channelControls_) w->setVisible(channelPage);
-  // 1870 stays in the template but out of sight: 1976 is the one shown.
-  allBypassTwin_->setVisible(false);
   update();
 }
 
 void OutputDlg::paintEvent(QPaintEvent* e) {
   QPainter p(this);
-  p.drawPixmap(e->rect(), background_[platform::isChinese() ? 1 : 0][channelPage_ ? 1 : 0], e->rect());
+  p.drawPixmap(e->rect(), background_[platform::isChinese() ? 1 : 0], e->rect());
 }
 
 bool OutputDlg::event(QEvent* e) {

@@ -4,12 +4,10 @@
 // lives in the model; the panel shows it and turns each edit into a setter
 // call under the link lock, copied to the channel's link group.
 //
-// The frame is smaller than the panel's full template, so the panel has two
-// pages over the same area: the band page (31 columns of number, frequency,
-// Q and gain edits, gain slider and "BY" button) and the channel page (mode,
-// reset, all-bypass, the panel's crossover, gain edit 1625 and the limiter).
-// The button in the top-left corner of both pages switches between them; the
-// channel page's controls are tab stops of the panel while it is shown.
+// Everything is on one page: a row of the channel's own controls (mode,
+// reset, all-bypass, the panel's crossover, gain edit 1625 and the limiter)
+// over the 31 band columns of number, frequency, Q and gain edits, gain
+// slider and "BY" button. Tab walks the row, then the band rows.
 
 #include <QPixmap>
 #include <QWidget>
@@ -49,7 +47,6 @@ constexpr int kHighPassType = 1001, kHighPassSlope = 1014, kHighPassEdit = 1004,
 constexpr int kLowPassType = 1013, kLowPassSlope = 1015, kLowPassEdit = 1005, kLowPassSpin = 1352;
 constexpr int kChannelGain = 1625, kChannelGainSpin = 1626;
 constexpr int kThreshold = 1010, kThresholdSpin = 1308, kAttack = 1609, kAttackSpin = 1613, kRelease = 1614;
-constexpr int kPage = 1369;  // the page switch (not in the template: the frame is smaller than it)
 // Main-form controls the panel talks to.
 constexpr int kFormAllBypass = 2388, kFormChannelGainEdit = 8630, kFormChannelGainSlider = 8650, kGraph = 1000;
 }  // namespace outids
@@ -80,9 +77,6 @@ class OutputDlg : public QWidget, public OutputPanel {
   // The panel's all-bypass buttons: the same toggle as the form's 2388.
   void ToggleAllBypass();
 
-  // The page shown (the channel page brings mode, crossover and limiter in view).
-  void ShowChannelPage(bool channelPage);
-  bool IsChannelPageShown() const { return channelPage_; }
   // The band label and numeric edit highlighted last (-1 / nullptr for none).
   int HighlightedBand() const { return highlightedBand_; }
   controls::NumEdit* HighlightedEdit() const { return highlightedEdit_; }
@@ -97,7 +91,7 @@ class OutputDlg : public QWidget, public OutputPanel {
 
   // Building (OutputDlg.cpp).
   void CreateBandColumns();
-  void CreateChannelPage();
+  void CreateChannelControls();
   controls::NumEdit* MakeEdit(int editId, int spinId, int type, int minimum, int maximum, double scale = 1.0,
                               double offset = 0.0);
   void RegisterHandlers();
@@ -123,7 +117,7 @@ class OutputDlg : public QWidget, public OutputPanel {
   bool HandleKey(QWidget* target, int key);
   void FocusSlider(int band);
 
-  // Channel page (OutputDlgChannel.cpp).
+  // Channel controls (OutputDlgChannel.cpp).
   void OnModeButton();
   void OnResetButton();
   void ResetGroupEq();
@@ -139,24 +133,23 @@ class OutputDlg : public QWidget, public OutputPanel {
   QWidget* formWidget_;
   OutputDlgForm form_;
   platform::MessageMap messages_;
-  QPixmap background_[2][2];  // [chinese][page]
+  QPixmap background_[2];  // [chinese]
 
   std::array<controls::CTransparentStatic*, outlayout::kBands> number_{};
   std::array<controls::NumEdit*, outlayout::kBands> frequency_{}, q_{}, gain_{};
   std::array<controls::BitmapSlider*, outlayout::kBands> slider_{};
   std::array<controls::XPButton*, outlayout::kBands> bypass_{};
-  controls::XPButton *page_ = nullptr, *mode_ = nullptr, *reset_ = nullptr, *allBypass_ = nullptr,
+  controls::XPButton *mode_ = nullptr, *reset_ = nullptr, *allBypass_ = nullptr,
                      *allBypassTwin_ = nullptr;
   controls::ComBoxBtn *hpType_ = nullptr, *hpSlope_ = nullptr, *lpType_ = nullptr, *lpSlope_ = nullptr,
                       *release_ = nullptr;
   controls::NumEdit *hpEdit_ = nullptr, *lpEdit_ = nullptr, *channelGain_ = nullptr, *threshold_ = nullptr,
                     *attack_ = nullptr;
-  std::vector<QWidget*> bandPage_, channelControls_;
+  std::vector<QWidget*> channelControls_;
 
   int current_ = 0;
   bool allBypassShown_ = false;
   int modeShown_ = 0;
-  bool channelPage_ = false;
   int highlightedBand_ = -1;
   controls::NumEdit* highlightedEdit_ = nullptr;
 };

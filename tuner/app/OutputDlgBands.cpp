@@ -55,7 +55,6 @@ void OutputDlg::RegisterHandlers() {
     messages_.onControl(msg, outids::kSlider, outids::kSlider + last,
                         [this, band](int id, LPARAM pos) { OnSlider(band(id, outids::kSlider), int(pos)); });
   }
-  messages_.onCommand(outids::kPage, [this] { ShowChannelPage(!channelPage_); });
   messages_.onCommand(outids::kAllBypass, [this] { ToggleAllBypass(); });
   messages_.onCommand(outids::kAllBypassTwin, [this] { ToggleAllBypass(); });
   messages_.onCommand(outids::kMode, [this] { OnModeButton(); });

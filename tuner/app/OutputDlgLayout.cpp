@@ -13,32 +13,72 @@ struct RowSpan {
 
 RowSpan Span(Row row) {
   switch (row) {
-    case Row::Number: return {1, 12};
-    case Row::Frequency: return {14, 13};
-    case Row::Q: return {27, 13};
-    case Row::Gain: return {40, 13};
-    case Row::Slider: return {54, 86};
-    case Row::Bypass: return {141, 13};
+    case Row::Number: return {33, 13};
+    case Row::Frequency: return {47, 15};
+    case Row::Q: return {63, 15};
+    case Row::Gain: return {79, 15};
+    case Row::Slider: return {97, 120};
+    case Row::Bypass: return {219, 14};
   }
   return {0, 0};
 }
 
-// Rows of the crossover and limiter groups.
-constexpr int kFirstRow = 48, kRowStep = 30, kRowHeight = 18;
+// The row of channel controls, left to right: a control (id) or a caption
+// (id 0), its width and the gap before it; a group starts with a rule.
+struct Item {
+  int id;
+  int width;
+  int gap;
+  const char* zh = nullptr;
+  const char* en = nullptr;
+  bool heading = false;
+};
+constexpr int kRowTop = 5, kRowHeight = 20, kGroupGap = 8;
+const Item kRow[] = {
+    {5686, 44, 0},
+    {5687, 48, 3},
+    {1976, 76, 3},
+    {0, 26, kGroupGap, "高通", "HPF", true},
+    {1001, 68, 2},
+    {1014, 72, 2},
+    {1004, 52, 2},
+    {0, 26, kGroupGap, "低通", "LPF", true},
+    {1013, 68, 2},
+    {1015, 72, 2},
+    {1005, 52, 2},
+    {0, 26, kGroupGap, "增益", "Gain", true},
+    {1625, 44, 2},
+    {0, 48, kGroupGap, "门限", "Threshold", true},
+    {1010, 54, 2},
+    {0, 34, 6, "启动", "Attack"},
+    {1609, 42, 2},
+    {0, 40, 6, "释放", "Release"},
+    {1614, 74, 2},
+};
+
+template <typename Fn>
+void walkRow(Fn fn) {
+  int x = kLeft;
+  for (const Item& item : kRow) {
+    x += item.gap;
+    fn(item, QRect(x, kRowTop, item.width, kRowHeight));
+    x += item.width;
+  }
+}
 
 }  // namespace
 
 QRect BandCell(int band, Row row) {
   const RowSpan s = Span(row);
-  const int left = kCaptionWidth + band * kColumnWidth;
+  const int left = kLeft + kCaptionWidth + band * kColumnWidth;
   if (row == Row::Slider) return QRect(left + (kColumnWidth - kSliderWidth) / 2, s.top, kSliderWidth, s.height);
-  if (row == Row::Bypass) return QRect(left + 2, s.top, kColumnWidth - 4, s.height);
+  if (row == Row::Bypass) return QRect(left + 3, s.top, kColumnWidth - 6, s.height);
   return QRect(left, s.top, kColumnWidth, s.height);
 }
 
 QRect CaptionCell(Row row) {
   const RowSpan s = Span(row);
-  return QRect(0, s.top, kCaptionWidth - 2, s.height);
+  return QRect(kLeft, s.top, kCaptionWidth - 2, s.height);
 }
 
 int GainY(int position) {
@@ -49,47 +89,36 @@ int GainY(int position) {
          static_cast<int>(std::lround(double(kGainMax - position) * travel / (kGainMax - kGainMin)));
 }
 
-QRect ChannelPageControl(int controlId) {
-  static const std::map<int, QRect> rects = {
-      // Equaliser: mode, reset, all-bypass (1870 is the hidden twin of 1976).
-      {5686, QRect(52, 44, 70, 22)},
-      {5687, QRect(130, 44, 70, 22)},
-      {1976, QRect(52, 80, 148, 22)},
-      {1870, QRect(52, 110, 148, 22)},
-      // Crossover: type, slope, frequency for the high-pass, then the low-pass.
-      {1001, QRect(280, kFirstRow, 90, kRowHeight)},
-      {1014, QRect(378, kFirstRow, 86, kRowHeight)},
-      {1004, QRect(472, kFirstRow, 78, kRowHeight)},
-      {1013, QRect(280, kFirstRow + kRowStep, 90, kRowHeight)},
-      {1015, QRect(378, kFirstRow + kRowStep, 86, kRowHeight)},
-      {1005, QRect(472, kFirstRow + kRowStep, 78, kRowHeight)},
-      // Channel gain and the limiter.
-      {1625, QRect(650, kFirstRow, 70, kRowHeight)},
-      {1010, QRect(810, kFirstRow, 76, kRowHeight)},
-      {1609, QRect(650, kFirstRow + kRowStep, 70, kRowHeight)},
-      {1614, QRect(810, kFirstRow + kRowStep, 76, kRowHeight)},
-  };
-  const auto it = rects.find(controlId);
-  return it == rects.end() ? QRect() : it->second;
+QRect ChannelControl(int controlId) {
+  // 1870 is the hidden twin of 1976 and takes its place.
+  if (controlId == 1870) controlId = 1976;
+  QRect found;
+  walkRow([&](const Item& item, const QRect& r) {
+    if (item.id == controlId && item.id != 0) found = r;
+  });
+  return found;
 }
 
-const Caption* ChannelPageCaptions(int* count) {
-  static const Caption captions[] = {
-      {QRect(kEqGroup.left() + 8, kEqGroup.top() + 2, 150, 16), "均衡", "EQ"},
-      {QRect(kCrossoverGroup.left() + 8, kCrossoverGroup.top() + 2, 150, 16), "分频", "Crossover"},
-      {QRect(kLimiterGroup.left() + 8, kLimiterGroup.top() + 2, 150, 16), "增益 / 限幅", "Gain / Limiter"},
-      {QRect(280, 30, 90, 16), "类型", "Type"},
-      {QRect(378, 30, 86, 16), "斜率", "Oct"},
-      {QRect(472, 30, 78, 16), "频率", "HZ"},
-      {QRect(228, kFirstRow, 50, kRowHeight), "高通", "HPF"},
-      {QRect(228, kFirstRow + kRowStep, 50, kRowHeight), "低通", "LPF"},
-      {QRect(578, kFirstRow, 70, kRowHeight), "增益", "Gain"},
-      {QRect(730, kFirstRow, 78, kRowHeight), "门限", "Threshold"},
-      {QRect(578, kFirstRow + kRowStep, 70, kRowHeight), "启动", "Attack"},
-      {QRect(730, kFirstRow + kRowStep, 78, kRowHeight), "释放", "Release"},
-  };
-  *count = int(sizeof captions / sizeof captions[0]);
+const std::vector<Caption>& ChannelCaptions() {
+  static const std::vector<Caption> captions = [] {
+    std::vector<Caption> list;
+    walkRow([&](const Item& item, const QRect& r) {
+      if (item.id == 0) list.push_back({r, item.zh, item.en, item.heading});
+    });
+    return list;
+  }();
   return captions;
+}
+
+const std::vector<int>& GroupRules() {
+  static const std::vector<int> rules = [] {
+    std::vector<int> list;
+    walkRow([&](const Item& item, const QRect& r) {
+      if (item.gap == kGroupGap) list.push_back(r.left() - kGroupGap / 2);
+    });
+    return list;
+  }();
+  return rules;
 }
 
 }  // namespace app::outlayout

@@ -74,50 +74,42 @@ void label(QPainter& p, const QRect& r, const QString& text, int px = 14, QColor
   p.drawText(r, align, text);
 }
 
-// The car seen from above, front at the top.
+// The car seen from above, front at the top, with a faint ring at every
+// position a speaker can take; the form's markers light the ones in use.
 void paintCar(QPainter& p, bool chinese) {
-  const QRect panel = layout::kCarPanel;
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
-  const QRectF body(panel.center().x() - 74, panel.top() + 30, 148, 262);
+  const QRectF body(layout::kCarBody);
   QLinearGradient paint(body.topLeft(), body.topRight());
   paint.setColorAt(0, QColor(46, 52, 64));
   paint.setColorAt(0.5, QColor(74, 82, 98));
   paint.setColorAt(1, QColor(46, 52, 64));
   p.setPen(QPen(QColor(120, 130, 150), 1.5));
   p.setBrush(paint);
-  p.drawRoundedRect(body, 46, 38);
-  // Windscreen, rear window and roof.
+  p.drawRoundedRect(body, 34, 28);
+  // Windscreen, rear window and seats.
   p.setBrush(QColor(20, 26, 36));
   p.setPen(QPen(QColor(90, 100, 120), 1));
+  const double cx = body.center().x();
   QPainterPath windscreen;
-  windscreen.moveTo(body.left() + 18, body.top() + 72);
-  windscreen.quadTo(body.center().x(), body.top() + 52, body.right() - 18, body.top() + 72);
-  windscreen.lineTo(body.right() - 26, body.top() + 96);
-  windscreen.quadTo(body.center().x(), body.top() + 84, body.left() + 26, body.top() + 96);
+  windscreen.moveTo(body.left() + 12, body.top() + 36);
+  windscreen.quadTo(cx, body.top() + 24, body.right() - 12, body.top() + 36);
+  windscreen.lineTo(body.right() - 20, body.top() + 50);
+  windscreen.quadTo(cx, body.top() + 44, body.left() + 20, body.top() + 50);
   windscreen.closeSubpath();
   p.drawPath(windscreen);
-  p.drawRoundedRect(QRectF(body.left() + 28, body.bottom() - 62, body.width() - 56, 24), 8, 8);
-  // Seats.
+  p.drawRoundedRect(QRectF(body.left() + 22, body.top() + 148, body.width() - 44, 8), 3, 3);
   p.setBrush(QColor(34, 38, 46));
   for (int row = 0; row < 2; ++row) {
     for (int side = 0; side < 2; ++side) {
-      const QRectF seat(body.left() + 24 + side * 58, body.top() + 112 + row * 62, 42, 44);
-      p.drawRoundedRect(seat, 9, 9);
+      p.drawRoundedRect(QRectF(body.left() + 22 + side * 36, body.top() + 66 + row * 44, 28, 34), 7, 7);
     }
   }
-  // Front marker.
-  label(p, QRect(panel.left(), panel.top() + 10, panel.width(), 16), pick(chinese, "车头", "FRONT"), 12, kDimLabel,
-        Qt::AlignCenter);
-  // Speaker spots under their buttons.
-  for (const auto& spot : layout::SpeakerSpots()) {
-    QRadialGradient glow(spot.centre, 13);
-    glow.setColorAt(0, QColor(255, 150, 28, 70));
-    glow.setColorAt(1, QColor(255, 150, 28, 0));
-    p.setPen(Qt::NoPen);
-    p.setBrush(glow);
-    p.drawEllipse(QPointF(spot.centre), 13, 13);
-  }
+  label(p, QRect(int(body.left()), int(body.top()) + 6, int(body.width()), 14), pick(chinese, "车头", "FRONT"), 10,
+        kDimLabel, Qt::AlignCenter);
+  p.setPen(QPen(QColor(150, 158, 176, 120), 1));
+  p.setBrush(QColor(14, 16, 20));
+  for (const auto& spot : layout::SpeakerSpots()) p.drawEllipse(QPointF(spot.centre), 4.5, 4.5);
   p.restore();
 }
 
@@ -135,53 +127,67 @@ void paintHeader(QPainter& p, bool chinese) {
         kDimLabel);
 }
 
+// A dark recess under a value, so it reads as a value and not a label.
+void paintWell(QPainter& p, const QRect& r) {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(64, 71, 86, 200), 1));
+  p.setBrush(QColor(6, 7, 9, 200));
+  p.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+  p.restore();
+}
+
 void paintChannelStrips(QPainter& p, bool chinese) {
   const QRect r = layout::kChannelStrips;
   paintPanel(p, r);
   struct Row {
-    int y, h;
+    layout::StripRow row;
     const char* zh;
     const char* en;
   };
-  const Row rows[] = {{494, 22, "通道", "Channel"},
-                      {522, 20, "静音/相位", "Mute/POL"},
-                      {550, 94, "增益", "Gain"},
-                      {652, 22, "类型", "Type"}};
+  const Row rows[] = {{layout::kChannelRow, "通道", "Channel"},
+                      {layout::kToggleRow, "静音/相位", "Mute/POL"},
+                      {layout::kGainRow, "增益", "Gain"},
+                      {layout::kTypeRow, "类型", "Type"}};
   for (const Row& row : rows) {
-    label(p, QRect(r.left() + 8, row.y, layout::kStripLabelWidth - 10, row.h), pick(chinese, row.zh, row.en), 12,
-          kDimLabel);
+    label(p, QRect(r.left() + 8, row.row.top, layout::kStripLabelWidth - 10, row.row.height),
+          pick(chinese, row.zh, row.en), 12, kDimLabel);
   }
   p.setPen(QColor(255, 255, 255, 16));
   for (int i = 1; i < layout::kChannels; ++i) {
     const int x = layout::ChannelButton(i).left() - 4;
-    p.drawLine(x, r.top() + 18, x, r.bottom() - 8);
+    p.drawLine(x, r.top() + 8, x, r.bottom() - 8);
   }
-  // The dB scale beside each gain slider.
+  // A small scale at the slider's two ends; the value sits apart in its well.
   for (int i = 0; i < layout::kChannels; ++i) {
-    const QRect s = layout::GainSlider(i);
-    label(p, QRect(s.right() + 4, s.top() - 2, 44, 14), "0dB", 12, kDimLabel);
-    label(p, QRect(s.right() + 4, s.bottom() - 12, 44, 14), "-60dB", 12, kDimLabel);
+    const QRect s = layout::GainScale(i);
+    label(p, QRect(s.left(), s.top(), s.width(), 12), "0", 10, kDimLabel, Qt::AlignLeft | Qt::AlignTop);
+    label(p, QRect(s.left(), s.bottom() - 11, s.width(), 12), "-60", 10, kDimLabel, Qt::AlignLeft | Qt::AlignBottom);
+    paintWell(p, layout::GainEdit(i));
   }
 }
 
 void paintCrossover(QPainter& p, bool chinese) {
   const QRect r = layout::kCrossoverPanel;
   paintPanel(p, r);
-  label(p, QRect(994, r.top() + 4, 124, 18), pick(chinese, "高通", "HPF"), 14, kAccent, Qt::AlignCenter);
-  label(p, QRect(1138, r.top() + 4, 124, 18), pick(chinese, "低通", "LPF"), 14, kAccent, Qt::AlignCenter);
+  const QRect hp = layout::ControlRect(5500), lp = layout::ControlRect(5502);
+  label(p, QRect(hp.left(), r.top() + 4, hp.width(), 18), pick(chinese, "高通", "HPF"), 14, kAccent, Qt::AlignCenter);
+  label(p, QRect(lp.left(), r.top() + 4, lp.width(), 18), pick(chinese, "低通", "LPF"), 14, kAccent, Qt::AlignCenter);
   const char* rows[][2] = {{"频率", "HZ"}, {"斜率", "Oct"}, {"类型", "Type"}};
-  for (int i = 0; i < 3; ++i) {
-    label(p, QRect(r.left() + 12, 424 + i * 32, 64, 22), pick(chinese, rows[i][0], rows[i][1]));
+  for (int i = 0; i < layout::kCrossoverRows; ++i) {
+    label(p, layout::CrossoverRowLabel(i), pick(chinese, rows[i][0], rows[i][1]));
   }
+  paintWell(p, hp);
+  paintWell(p, lp);
 }
 
 void paintSystem(QPainter& p, bool chinese) {
   const QRect r = layout::kSystemPanel;
   paintPanel(p, r);
   const char* rows[][2] = {{"总音量", "VOL"}, {"控制延时", "REM Delay"}, {"音源输入", "InPut"}, {"噪声门", "Noise"}};
-  for (int i = 0; i < 4; ++i) {
-    label(p, QRect(r.left() + 12, 540 + i * 36, 92, 22), pick(chinese, rows[i][0], rows[i][1]));
-  }
+  for (int i = 0; i < layout::kSystemRows; ++i) label(p, layout::SystemRowLabel(i), pick(chinese, rows[i][0], rows[i][1]));
+  paintWell(p, layout::ControlRect(2225));
+  paintWell(p, layout::ControlRect(5351));
 }
 
 void paintUnits(QPainter& p, bool chinese) {
@@ -192,11 +198,12 @@ void paintUnits(QPainter& p, bool chinese) {
   } units[] = {{2286, "厘米", "cm"}, {2285, "毫秒", "ms"}, {2287, "英寸", "inch"}};
   for (const auto& u : units) {
     const QRect b = layout::ControlRect(u.id);
-    label(p, QRect(b.left(), b.bottom() + 1, b.width(), 14), pick(chinese, u.zh, u.en), 12, kDimLabel,
+    label(p, QRect(b.left(), b.bottom() + 1, b.width(), 12), pick(chinese, u.zh, u.en), 11, kDimLabel,
           Qt::AlignCenter);
   }
-  label(p, QRect(layout::kUnitRow.left() + 4, layout::kUnitRow.top() + 4, 30, 20), pick(chinese, "延时", "Delay"), 12,
-        kDimLabel);
+  const QRect first = layout::ControlRect(2286);
+  label(p, QRect(layout::kCarPanel.left() + 8, first.top() - 2, first.left() - layout::kCarPanel.left() - 10, 20),
+        pick(chinese, "延时", "Delay"), 12, kDimLabel);
 }
 
 void paintCurveColumn(QPainter& p, bool chinese) {
@@ -306,19 +313,24 @@ QPixmap SliderThumb(QSize size, Qt::Orientation o, bool active) {
   return pix;
 }
 
-QPixmap SpeakerMarker(int diameter, bool hover) {
+QPixmap SpeakerMarker(int diameter, bool current, bool hover) {
   QPixmap pix = transparentPixmap(QSize(diameter, diameter));
   QPainter p(&pix);
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF r(1, 1, diameter - 2, diameter - 2);
   QRadialGradient cone(r.center(), diameter / 2.0);
-  cone.setColorAt(0, hover ? QColor(255, 210, 120) : QColor(120, 128, 142));
-  cone.setColorAt(0.35, QColor(28, 30, 36));
-  cone.setColorAt(0.8, QColor(60, 64, 74));
-  cone.setColorAt(1, hover ? kAccent : QColor(140, 146, 160));
-  p.setPen(QPen(hover ? kAccent : QColor(20, 20, 24), 1.2));
+  if (current) {
+    cone.setColorAt(0, QColor(255, 214, 140));
+    cone.setColorAt(0.45, hover ? QColor(255, 176, 60) : kAccent);
+    cone.setColorAt(1, QColor(170, 92, 10));
+  } else {
+    cone.setColorAt(0, hover ? QColor(236, 240, 248) : QColor(196, 202, 214));
+    cone.setColorAt(0.45, QColor(120, 128, 142));
+    cone.setColorAt(1, QColor(44, 48, 58));
+  }
+  p.setPen(QPen(current ? QColor(255, 255, 255) : kAccent, 1.6));
   p.setBrush(cone);
-  p.drawEllipse(r);
+  p.drawEllipse(r.adjusted(0.5, 0.5, -0.5, -0.5));
   return pix;
 }
 

@@ -31,8 +31,9 @@ controls::SkinLooks MakeSkinLooks(QSize size, const QString& text);
 QPixmap SliderChannel(QSize size, Qt::Orientation o, bool lit);
 QPixmap SliderThumb(QSize size, Qt::Orientation o, bool active);
 
-// A speaker position marker on the car picture.
-QPixmap SpeakerMarker(int diameter, bool hover);
+// The marker of a speaker position in use on the car picture: a silver cone
+// ringed in the accent colour, or an amber one for the current channel's.
+QPixmap SpeakerMarker(int diameter, bool current, bool hover);
 
 // The 1280 x 686 background of the main form in one language.
 QPixmap MainFormBackground(bool chinese);

@@ -173,7 +173,6 @@ TEST_F(OutputDlgTest, ABandDraggedOnTheGraphComesToThePanelAndTheLinkGroup) {
 
 TEST_F(OutputDlgTest, GraphicModeLocksFrequencyAndWidthEdits) {
   platform::MessageBoxRecorder boxes(platform::IDCANCEL);
-  panel->ShowChannelPage(true);
   click(outids::kMode);
   ASSERT_EQ(boxes.texts().size(), 1);
   EXPECT_FALSE(control<controls::XPButton>(outids::kMode)->isOn()) << "Cancel changes nothing";
@@ -192,8 +191,6 @@ TEST_F(OutputDlgTest, GraphicModeLocksFrequencyAndWidthEdits) {
     EXPECT_EQ(model().Out(1).Band(2).GainCode(), 200) << "the link group's equalisers start again";
     EXPECT_EQ(model().Out(2).EqMode(), 0);
   }
-  panel->ShowChannelPage(false);
-  QCoreApplication::processEvents();
   for (int id : {outids::kFrequency + 3, outids::kQ + 3}) {
     edit(id)->setFocus();
     QCoreApplication::processEvents();
@@ -228,10 +225,11 @@ TEST_F(OutputDlgTest, KeysWalkTheBandRowsWithWrapAround) {
   edit(outids::kGain + 30)->setFocus();
   QTest::keyClick(edit(outids::kGain + 30), Qt::Key_Tab);
   EXPECT_TRUE(edit(outids::kFormChannelGainEdit)->hasFocus());
-  // The frame's focus goes into the panel.
+  // The frame's focus goes into the panel: its channel row, then the bands.
   control(1368)->setFocus(Qt::TabFocusReason);
-  EXPECT_TRUE(control(outids::kPage)->hasFocus());
-  QTest::keyClick(control(outids::kPage), Qt::Key_Tab);
+  EXPECT_TRUE(control(outids::kMode)->hasFocus());
+  control(outids::kRelease)->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(control(outids::kRelease), Qt::Key_Tab);
   EXPECT_TRUE(edit(outids::kFrequency + 0)->hasFocus());
 }
 
@@ -241,7 +239,6 @@ TEST_F(OutputDlgTest, TheCrossoverOfCh6StaysAtMost100HzAndIsNotCopied) {
     for (int ch : {5, 8, 9}) model().Groups().SetGroup(ch, 5);
   }
   view()->Form()->SelectChannel(5);
-  panel->ShowChannelPage(true);
   type(outids::kHighPassEdit, "150");
   EXPECT_EQ(edit(outids::kHighPassEdit)->text(), "100Hz");
   {
@@ -263,7 +260,6 @@ TEST_F(OutputDlgTest, TheLimiterAndGainOfThePanelReachTheLinkGroup) {
     LinkGuard hold(view()->Command().Lock());
     model().Groups().SetGroup(2, 0);
   }
-  panel->ShowChannelPage(true);
   type(outids::kThreshold, "-6.0");
   type(outids::kChannelGain, "-12");
   LinkGuard hold(view()->Command().Lock());
@@ -279,8 +275,8 @@ TEST_F(OutputDlgTest, TheLimiterAndGainOfThePanelReachTheLinkGroup) {
 namespace {
 
 // Thumbs stand where the background's scale puts their gain. With
-// OUTPUT_PANEL_PNG set, the two pages are also written there (the README's
-// pictures: FILE-bands.png and FILE-channel.png).
+// OUTPUT_PANEL_PNG set, the panel is also written to that file (the README's
+// picture).
 TEST_F(OutputDlgTest, SlidersStandWhereTheScaleSays) {
   view()->ToggleLanguage();  // English
   const std::pair<int, QString> edits[] = {{0, "6.0"}, {3, "-4.5"}, {8, "12.0"}, {17, "-20.0"}, {24, "20.0"}};
@@ -295,11 +291,7 @@ TEST_F(OutputDlgTest, SlidersStandWhereTheScaleSays) {
   }
   EXPECT_EQ(edit(outids::kGain + 24)->text(), "0.0");
   const QString file = qEnvironmentVariable("OUTPUT_PANEL_PNG");
-  if (!file.isEmpty()) {
-    EXPECT_TRUE(panel->grab().save(file + "-bands.png"));
-    panel->ShowChannelPage(true);
-    EXPECT_TRUE(panel->grab().save(file + "-channel.png"));
-  }
+  if (!file.isEmpty()) EXPECT_TRUE(panel->grab().save(file));
 }
 
 }  // namespace
