@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "tuner/app/AppResources.h"
+#include "tuner/app/BypassLook.h"
 #include "tuner/app/OutputDlgArt.h"
 #include "tuner/app/SkinArt.h"
 #include "tuner/controls/BitmapSlider.h"
@@ -226,7 +227,7 @@ void OutputDlg::ShowBand(int b) {
   // An inactive band shows 0.0 dB and its slider in the middle; its own gain stays in the model.
   gain_[b]->setPos(f.GainCode());
   slider_[b]->setPos(f.GainCode());
-  bypass_[b]->setOn(f.IsInactive());
+  ShowBandBypass(*bypass_[b], f);
 }
 
 bool OutputDlg::AllBandsBypassed() const {
@@ -239,11 +240,12 @@ bool OutputDlg::AllBandsBypassed() const {
 
 void OutputDlg::ShowAllBypass() {
   allBypassShown_ = AllBandsBypassed();
-  allBypass_->setOn(allBypassShown_);
-  allBypassTwin_->setOn(allBypassShown_);
+  const CKTV_OutData& out = Current();
+  app::ShowAllBypass(*allBypass_, allBypassShown_, out);
+  app::ShowAllBypass(*allBypassTwin_, allBypassShown_, out);
   if (formWidget_) {
     if (auto* mirror = platform::findControl<controls::XPButton>(formWidget_, outids::kFormAllBypass)) {
-      mirror->setOn(allBypassShown_);
+      app::ShowAllBypass(*mirror, allBypassShown_, out);
     }
   }
 }

@@ -5,6 +5,8 @@
 
 #include <QColor>
 
+#include <array>
+
 #include "tuner/controls/ImageButton.h"
 
 namespace controls {
@@ -23,6 +25,10 @@ class XPButton : public ImageButton {
   void setSkin(const XPSkin& skin);
   void setOn(bool on);
   bool isOn() const { return on_; }
+  // An on button that is not lit draws its off images, faded: it is on by a
+  // rule rather than by the user's hand. The state itself is unchanged.
+  void setLit(bool lit);
+  bool isLit() const { return lit_; }
 
  protected:
   QPixmap currentImage() const override;
@@ -30,6 +36,8 @@ class XPButton : public ImageButton {
  private:
   XPSkin skin_;
   bool on_ = false;
+  bool lit_ = true;
+  mutable std::array<QPixmap, 3> faded_;  // normal, hover, pressed; made when first drawn
 };
 
 }  // namespace controls

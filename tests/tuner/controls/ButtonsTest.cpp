@@ -41,6 +41,24 @@ TEST_F(ButtonsTest, ARowOfButtonsReportsClicksByControlIdToOneHandler) {
   EXPECT_EQ(mutes[0]->size(), QSize(30, 16)) << "sized to its image";
 }
 
+// On but not lit: the off image faded, the state kept.
+TEST_F(ButtonsTest, XPButtonOnButNotLitShowsItsOffImageFaded) {
+  XPButton b(&form, 5320);
+  b.setSkin({image(Qt::white), {}, {}, image(Qt::red), {}, {}, {}});
+  b.show();
+  b.setOn(true);
+  b.setLit(false);
+  EXPECT_TRUE(b.isOn());
+  const QColor c = shownColour(&b);
+  EXPECT_EQ(c.rgb() & 0xffffff, QColor(Qt::white).rgb() & 0xffffff);
+  EXPECT_LT(c.alpha(), 160);
+  b.setLit(true);
+  EXPECT_EQ(shownColour(&b), QColor(Qt::red));
+  b.setLit(false);
+  b.setOn(false);
+  EXPECT_EQ(shownColour(&b), QColor(Qt::white)) << "an off button looks off, lit or not";
+}
+
 TEST_F(ButtonsTest, XPButtonShowsTheImagesOfItsState) {
   XPButton b(&form, 1944);
   b.setSkin({image(Qt::gray), image(Qt::green), image(Qt::darkGray), image(Qt::red), image(Qt::magenta),

@@ -153,6 +153,28 @@ TEST_F(OutputDlgTest, AllBypassStaysOnWhileEveryBandIsBypassedOneByOne) {
   EXPECT_TRUE(formButton->isOn());
 }
 
+// A band at 0 dB counts as off, but only a band switched off by hand is lit.
+TEST_F(OutputDlgTest, AFlatChannelCountsAsBypassedWithoutLightingTheButtons) {
+  auto* by = control<controls::XPButton>(outids::kBypass + 3);
+  auto* allBypass = control<controls::XPButton>(outids::kAllBypass);
+  auto* formButton = control<controls::XPButton>(outids::kFormAllBypass);
+  for (auto* b : {by, allBypass, formButton}) {
+    EXPECT_TRUE(b->isOn()) << platform::controlId(b);
+    EXPECT_FALSE(b->isLit()) << platform::controlId(b);
+    EXPECT_FALSE(b->toolTip().isEmpty()) << "says why it is on";
+  }
+  type(outids::kGain + 3, "2.0");
+  EXPECT_FALSE(by->isOn());
+  EXPECT_TRUE(by->toolTip().isEmpty());
+  EXPECT_FALSE(allBypass->isOn());
+  click(outids::kBypass + 3);
+  for (auto* b : {by, allBypass, formButton}) {
+    EXPECT_TRUE(b->isOn()) << platform::controlId(b);
+    EXPECT_TRUE(b->isLit()) << platform::controlId(b);
+  }
+  EXPECT_FALSE(control<controls::XPButton>(outids::kBypass + 4)->isLit()) << "its flat neighbour";
+}
+
 TEST_F(OutputDlgTest, ABandDraggedOnTheGraphComesToThePanelAndTheLinkGroup) {
   {
     LinkGuard hold(view()->Command().Lock());
