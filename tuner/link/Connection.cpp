@@ -18,6 +18,7 @@ constexpr size_t kBlankedIdentification = layout::kIdentificationSize + 1;
 
 const char* UnableToConnectText() { return tr2("无法连接设备", "unable to connect"); }
 const char* OldFirmwareText() { return tr2("数据回传错误!", "Please Update the Firmware!"); }
+const char* InUseText() { return tr2("设备正被其他程序使用", "the processor is in use by another program"); }
 
 Connection::Connection(CKTVCommand& engine, HidBackend& backend, SettingsStore* claims, LinkTimings timings)
     : engine_(engine), transport_(engine, backend, claims, timings) {}

@@ -15,6 +15,7 @@
 // Texts the owner shows for link failures, in the current language.
 const char* UnableToConnectText();
 const char* OldFirmwareText();
+const char* InUseText();  // the processor is held by another of our programs
 
 class Connection {
  public:

@@ -29,9 +29,14 @@ class HidBackend {
  public:
   virtual ~HidBackend() = default;
   virtual std::vector<HidDeviceInfo> Enumerate() = 0;
-  // Opens the path for reading and writing; nullptr on failure (LastError says why).
+  // Opens the path for reading and writing, exclusively among our programs;
+  // nullptr on failure (LastError says why, LastOpenFoundInUse whether
+  // another program holds the device).
   virtual std::unique_ptr<HidDevice> Open(const std::string& path) = 0;
   virtual std::string LastError() const = 0;
+  virtual bool LastOpenFoundInUse() const = 0;
+  // Whether some program holds path open now.
+  virtual bool IsHeld(const std::string& path) = 0;
 };
 
 // The processor's identity on USB.

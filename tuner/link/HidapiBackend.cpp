@@ -2,9 +2,12 @@
 
 #include <hidapi/hidapi.h>
 
+#include <cerrno>
 #include <cstring>
 
+#include "tuner/link/DeviceLock.h"
 #include "tuner/link/Protocol.h"
+#include "tuner/link/ReportWriter.h"
 
 namespace {
 
@@ -14,14 +17,21 @@ std::string Narrow(const wchar_t* text) {
   return out;
 }
 
+// Reads run on the pump only after every write of the exchange has
+// finished, so hidapi never sees the writer's thread and the pump at once.
 class HidapiDevice : public HidDevice {
  public:
-  explicit HidapiDevice(hid_device* device) : device_(device) {}
-  ~HidapiDevice() override { hid_close(device_); }
-
-  bool Write(const uint8_t* report, int) override {
-    return hid_write(device_, report, protocol::kReportSize) >= 0;
+  HidapiDevice(hid_device* device, std::unique_ptr<DeviceLock> lock)
+      : device_(device),
+        lock_(std::move(lock)),
+        writer_(std::make_unique<ReportWriter>(
+            [device](const uint8_t* report) { return hid_write(device, report, protocol::kReportSize) >= 0; })) {}
+  ~HidapiDevice() override {
+    writer_.reset();
+    hid_close(device_);
   }
+
+  bool Write(const uint8_t* report, int timeoutMs) override { return writer_->Write(report, timeoutMs); }
 
   int Read(uint8_t* report, int timeoutMs) override {
     // Reports without numbered ids arrive without the id byte.
@@ -35,6 +45,8 @@ class HidapiDevice : public HidDevice {
 
  private:
   hid_device* device_;
+  std::unique_ptr<DeviceLock> lock_;  // released after the device is closed
+  std::unique_ptr<ReportWriter> writer_;
 };
 
 }  // namespace
@@ -60,11 +72,26 @@ std::vector<HidDeviceInfo> HidapiBackend::Enumerate() {
 }
 
 std::unique_ptr<HidDevice> HidapiBackend::Open(const std::string& path) {
+  inUse_ = false;
   if (!initialised_) return nullptr;
+  std::unique_ptr<DeviceLock> lock;
+  switch (DeviceLock::Take(path, &lock)) {
+    case DeviceLock::Outcome::kLocked:
+      break;
+    case DeviceLock::Outcome::kHeldElsewhere:
+      inUse_ = true;
+      lastError_ = "cannot open " + path + ": in use by another program";
+      return nullptr;
+    case DeviceLock::Outcome::kFailed:
+      lastError_ = "cannot open " + path + ": " + std::strerror(errno);
+      return nullptr;
+  }
   hid_device* device = hid_open_path(path.c_str());
   if (!device) {
     lastError_ = "cannot open " + path + ": " + Narrow(hid_error(nullptr));
     return nullptr;
   }
-  return std::make_unique<HidapiDevice>(device);
+  return std::make_unique<HidapiDevice>(device, std::move(lock));
 }
+
+bool HidapiBackend::IsHeld(const std::string& path) { return DeviceLock::IsHeld(path); }

@@ -1,5 +1,6 @@
 #pragma once
-// HidBackend over hidapi (hidraw on Linux).
+// HidBackend over hidapi (hidraw on Linux), with an exclusive lock on each
+// opened node and writes bounded by their time-out.
 
 #include "tuner/link/HidBackend.h"
 
@@ -10,8 +11,11 @@ class HidapiBackend : public HidBackend {
   std::vector<HidDeviceInfo> Enumerate() override;
   std::unique_ptr<HidDevice> Open(const std::string& path) override;
   std::string LastError() const override { return lastError_; }
+  bool LastOpenFoundInUse() const override { return inUse_; }
+  bool IsHeld(const std::string& path) override;
 
  private:
   bool initialised_ = false;
   std::string lastError_;
+  bool inUse_ = false;
 };

@@ -76,7 +76,11 @@ void UsbTransport::Claim(const std::string& path) {
 }
 
 bool UsbTransport::IsClaimed(const std::string& path) {
-  return claims_ && claims_->ReadValue(kClaimKey, path, nullptr);
+  if (!claims_ || !claims_->ReadValue(kClaimKey, path, nullptr)) return false;
+  if (backend_.IsHeld(path)) return true;
+  // Left by a program that ended without closing: nobody holds the device.
+  claims_->DeleteValue(kClaimKey, path);
+  return false;
 }
 
 // ------------------------------------------------------------------- pump

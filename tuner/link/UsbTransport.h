@@ -58,7 +58,11 @@ class UsbTransport {
   bool IsDeviceOpen() const { return deviceOpen_; }
   void SetDeviceOpen(bool open) { deviceOpen_ = open; }
   std::string DevicePath() const;
+  // Whether another running program has recorded path as in use; a record
+  // whose owner no longer holds the device is stale and is removed.
   bool IsClaimed(const std::string& path);
+  // After a failed open: whether another program holds the processor.
+  bool LastOpenFoundInUse() const { return backend_.LastOpenFoundInUse(); }
   const LinkTimings& Timings() const { return timings_; }
 
  private:

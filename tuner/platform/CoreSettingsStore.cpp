@@ -6,7 +6,7 @@ bool CoreSettingsStore::ReadValue(const std::string& key, const std::string& nam
   std::lock_guard<std::mutex> hold(mutex_);
   QString v;
   if (!store_.readString(QString::fromStdString(key), QString::fromStdString(name), &v)) return false;
-  *value = v.toStdString();
+  if (value) *value = v.toStdString();
   return true;
 }
 

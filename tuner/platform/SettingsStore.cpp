@@ -55,7 +55,7 @@ bool SettingsStore::readString(const QString& key, const QString& name, QString*
   if (!keyExists(key) || !v.isValid()) return false;
   const QString s = v.toString();
   if (maxChars >= 0 && s.size() > maxChars) return false;
-  *value = s;
+  if (value) *value = s;
   return true;
 }
 

@@ -27,7 +27,8 @@ class SettingsStore {
   bool deleteKey(const QString& key);
 
   // False when the key or value is absent; a value longer than maxChars
-  // counts as unreadable (the caller keeps its default).
+  // counts as unreadable (the caller keeps its default). value may be null
+  // to ask only whether the value exists.
   bool readString(const QString& key, const QString& name, QString* value, int maxChars = -1) const;
   bool writeString(const QString& key, const QString& name, const QString& value);
   bool deleteValue(const QString& key, const QString& name);

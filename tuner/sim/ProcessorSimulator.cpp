@@ -241,6 +241,11 @@ void ProcessorSimulator::Close(uint64_t generation) {
   if (generation == generation_) open_ = false;
 }
 
+bool ProcessorSimulator::IsOpen() const {
+  std::lock_guard<std::mutex> hold(mutex_);
+  return open_;
+}
+
 void ProcessorSimulator::SetIdentity(const std::string& identity) {
   std::lock_guard<std::mutex> hold(mutex_);
   std::memset(memory_->Identification(), 0, layout::kIdentificationSize);

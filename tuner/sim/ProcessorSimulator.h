@@ -48,6 +48,7 @@ class ProcessorSimulator {
   // One open handle at a time, as an exclusive open.
   bool TryOpen(uint64_t generation);
   void Close(uint64_t generation);
+  bool IsOpen() const;
 
   void SetIdentity(const std::string& identity);
   // The three values the status poll reports, as if changed on the hand

@@ -38,9 +38,12 @@ std::vector<HidDeviceInfo> SimHidBackend::Enumerate() {
 
 std::unique_ptr<HidDevice> SimHidBackend::Open(const std::string& path) {
   const uint64_t generation = simulator_->Generation();
+  inUse_ = path == kPath && simulator_->IsOpen();
   if (path != kPath || !simulator_->TryOpen(generation)) {
-    lastError_ = "cannot open " + path + ": no such device or already in use";
+    lastError_ = "cannot open " + path + (inUse_ ? ": in use by another program" : ": no such device");
     return nullptr;
   }
   return std::make_unique<SimDevice>(simulator_, generation);
 }
+
+bool SimHidBackend::IsHeld(const std::string& path) { return path == kPath && simulator_->IsOpen(); }

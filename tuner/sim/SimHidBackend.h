@@ -14,10 +14,13 @@ class SimHidBackend : public HidBackend {
   std::vector<HidDeviceInfo> Enumerate() override;
   std::unique_ptr<HidDevice> Open(const std::string& path) override;
   std::string LastError() const override { return lastError_; }
+  bool LastOpenFoundInUse() const override { return inUse_; }
+  bool IsHeld(const std::string& path) override;
 
   ProcessorSimulator& Simulator() { return *simulator_; }
 
  private:
   std::shared_ptr<ProcessorSimulator> simulator_;
   std::string lastError_;
+  bool inUse_ = false;
 };

@@ -1,7 +1,14 @@
-#include <algorithm>
-#include <cstring>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+#include "tests/tuner/link/ClaimRules.h"
 #include "tests/tuner/link/SimulatorFixture.h"
+#include "tuner/link/DeviceLock.h"
+#include "tuner/link/FileSettingsStore.h"
 #include "tuner/link/HidapiBackend.h"
 #include "tuner/model/Bytes.h"
 
@@ -175,8 +182,52 @@ TEST_F(SimulatorLink, ClaimedPathsAreLeftToTheirInstance) {
   ASSERT_TRUE(RunUntil(WM_LINK_LIVE_OUTPUTS));
   link.Disconnect();
   EXPECT_FALSE(claims.ReadValue(UsbTransport::kClaimKey, SimHidBackend::kPath, nullptr));
-  claims.WriteValue(UsbTransport::kClaimKey, SimHidBackend::kPath, "0");  // another instance
-  EXPECT_FALSE(link.OnDeviceArrival(SimHidBackend::kPath));
+}
+
+TEST(ClaimedArrival, EverySettingsStoreRefusesALiveClaimAndClearsAStaleOne) {
+  MemorySettings memory;
+  ExpectClaimRules(memory);
+  const std::string file = testing::TempDir() + "/tuner-claims-" + std::to_string(::getpid());
+  FileSettingsStore stored(file);
+  ExpectClaimRules(stored);
+  std::remove(file.c_str());
+}
+
+TEST_F(SimulatorLink, ASecondOpenerOfTheProcessorFailsAsDesigned) {
+  ASSERT_TRUE(ConnectAndReadBack());
+  CKTV_Data otherModel;
+  CKTVCommand otherEngine(otherModel);
+  Connection other(otherEngine, backend, &claims, FastTimings());
+  EXPECT_FALSE(other.ConnectFirst());
+  EXPECT_TRUE(other.Transport().LastOpenFoundInUse());
+  EXPECT_FALSE(other.ConnectPath(SimHidBackend::kPath));
+  EXPECT_TRUE(link.IsConnected()) << "the first keeps its link";
+  link.Disconnect();
+  EXPECT_TRUE(other.ConnectFirst());
+  EXPECT_FALSE(other.Transport().LastOpenFoundInUse());
+  other.Shutdown();
+}
+
+TEST(DeviceLock, OneHolderPerNodeUntilItLetsGo) {
+  const std::string node = testing::TempDir() + "/tuner-node-" + std::to_string(::getpid());
+  std::ofstream(node).put('x');
+  std::unique_ptr<DeviceLock> first, second;
+  EXPECT_FALSE(DeviceLock::IsHeld(node));
+  ASSERT_EQ(DeviceLock::Take(node, &first), DeviceLock::Outcome::kLocked);
+  EXPECT_EQ(DeviceLock::Take(node, &second), DeviceLock::Outcome::kHeldElsewhere);
+  EXPECT_TRUE(DeviceLock::IsHeld(node));
+
+  // The real backend takes the lock before it opens the device.
+  HidapiBackend backend;
+  EXPECT_EQ(backend.Open(node), nullptr);
+  EXPECT_TRUE(backend.LastOpenFoundInUse());
+  EXPECT_NE(backend.LastError().find("in use by another program"), std::string::npos);
+  EXPECT_TRUE(backend.IsHeld(node));
+
+  first.reset();
+  EXPECT_FALSE(DeviceLock::IsHeld(node));
+  EXPECT_EQ(DeviceLock::Take(node + ".none", &second), DeviceLock::Outcome::kFailed);
+  std::remove(node.c_str());
 }
 
 TEST(HidapiBackend, NoDeviceGivesAnEmptyListAndAClearError) {

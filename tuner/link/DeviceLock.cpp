@@ -1,0 +1,27 @@
+#include "tuner/link/DeviceLock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+DeviceLock::Outcome DeviceLock::Take(const std::string& path, std::unique_ptr<DeviceLock>* lock) {
+  // A reading open is enough to hold the lock; the device is opened on its own.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return Outcome::kFailed;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const bool held = errno == EWOULDBLOCK;
+    ::close(fd);
+    return held ? Outcome::kHeldElsewhere : Outcome::kFailed;
+  }
+  lock->reset(new DeviceLock(fd));
+  return Outcome::kLocked;
+}
+
+bool DeviceLock::IsHeld(const std::string& path) {
+  std::unique_ptr<DeviceLock> probe;
+  return Take(path, &probe) == Outcome::kHeldElsewhere;
+}
+
+DeviceLock::~DeviceLock() { ::close(fd_); }
