@@ -11,11 +11,14 @@
 #include "tuner/model/CKTV_Data.h"
 #include "tuner/model/DelayUnits.h"
 #include "tuner/model/DisplayFormat.h"
+#include "tuner/model/Names.h"
 #include "tuner/model/ValueTables.h"
 
 using namespace layout;
 
 namespace {
+
+constexpr int kCurrentPresetSlot = 0;  // the record being edited
 
 // Keys in the order the README lists them.
 using Json = nlohmann::ordered_json;
@@ -92,7 +95,8 @@ const char* NameOr(const char* const* names, int count, int i) { return i >= 0 &
 
 std::string DumpJson(const CKTV_Data& model, const DumpParts& parts) {
   Json j = Json::object();
-  if (parts.identification) j["identification"] = model.Image().IdentificationText();
+  if (parts.identification) j["identification"] = names::ToText(model.Image().IdentificationText());
+  j["name"] = model.PresetName(kCurrentPresetSlot);
   if (parts.system) {
     j["system"] = {{"source", model.Source()},
                    {"master_volume", model.MasterVolume()},
@@ -105,14 +109,15 @@ std::string DumpJson(const CKTV_Data& model, const DumpParts& parts) {
   }
   if (parts.slotNames > 0) j["slots"] = JsonArray(parts.slotNames, [&](int i) { return model.PresetName(i + 1); });
   j["channels"] = JsonArray(kChannelCount, [&](int ch) { return ChannelJson(model, ch); });
-  // Text from the processor or a file that is not valid UTF-8 is shown, not refused.
+  // Every text is valid UTF-8 by now; the handler only keeps a slip from aborting.
   return j.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
 std::string DumpTable(const CKTV_Data& model, const DumpParts& parts) {
   std::ostringstream t;
   char line[256];
-  if (parts.identification) t << "Identification: " << model.Image().IdentificationText() << "\n";
+  if (parts.identification) t << "Identification: " << names::ToText(model.Image().IdentificationText()) << "\n";
+  t << "Preset: \"" << model.PresetName(kCurrentPresetSlot) << "\"\n";
   if (parts.system) {
     std::snprintf(line, sizeof line, "Source %d, master volume %d, master sound %s, control delay %d, noise gate %d\n",
                   model.Source(), model.MasterVolume(), model.MasterSound() ? "on" : "off", model.ControlDelay(),

@@ -122,7 +122,7 @@ int Tunerctl::Talk(HidBackend& backend, bool claimDevice, const std::function<in
   engine.SetOwner(&events);
   Connection link(engine, backend, claims ? &*claims : nullptr);
   if (!link.ConnectFirst()) {
-    std::fprintf(stderr, "%s\n", UnableToConnectText());
+    std::fprintf(stderr, "%s\n", link.Transport().LastOpenFoundInUse() ? InUseText() : UnableToConnectText());
     return kExitRefused;
   }
   LinkOutcome outcome = LinkOutcome::kNone;

@@ -6,6 +6,7 @@
 #include "tuner/link/Protocol.h"
 #include "tuner/model/Bytes.h"
 #include "tuner/model/CKTV_Data.h"
+#include "tuner/model/Names.h"
 #include "tuner/model/Notifier.h"
 
 using namespace protocol;
@@ -336,8 +337,10 @@ void CKTVCommand::StoreSystemItem(const Reply& r, const Destination& dest) {
       CompareStatus(r);
       break;
     case kItemSlotName: {
-      // 13 characters, then spaces in positions 13 and 14.
-      const size_t n = std::min(r.length, kNameChars);
+      // 13 bytes, then spaces in positions 13 and 14; a character the 13
+      // bytes would halve is left out whole.
+      const std::string sent(reinterpret_cast<const char*>(r.payload), std::min(r.length, kNameReplyChars));
+      const size_t n = names::WholeCharsWithin(sent, kNameChars);
       std::memcpy(dest.bytes, r.payload, n);
       std::memset(dest.bytes + n, ' ', kNameReplyChars - n);
       Post(WM_LINK_NAME, r.slot, 0);

@@ -52,6 +52,7 @@ TEST_F(PresetCommands, ShowDecodesAFileLikeDump) {
   EXPECT_FALSE(single.contains("system"));
   EXPECT_FALSE(single.contains("slots"));
   EXPECT_FALSE(single.contains("identification"));
+  EXPECT_EQ(single["name"], "");
 
   const auto all = nlohmann::json::parse(Tunerctl("preset show " + Save(m, "all.dspa") + " --json").out);
   EXPECT_EQ(all["system"]["master_volume"], 41);
@@ -62,6 +63,25 @@ TEST_F(PresetCommands, ShowDecodesAFileLikeDump) {
   const ProgramRun table = Tunerctl("preset show " + Save(m, "all.dspa"));
   EXPECT_EQ(table.status, 0);
   EXPECT_NE(table.out.find("7=\"Seventh\""), std::string::npos);
+}
+
+TEST_F(PresetCommands, NamesAreShownAsUnicodeWhateverBytesTheFileHolds) {
+  CKTV_Data m;
+  ASSERT_TRUE(m.SetPresetName(0, "三个字"));
+  ASSERT_TRUE(m.Out(1).SetName("高音"));
+  const std::string gbk = Save(m, "gbk.dsps");
+  const auto j = nlohmann::json::parse(Tunerctl("preset show " + gbk + " --json").out);
+  EXPECT_EQ(j["name"], "三个字");
+  EXPECT_EQ(j["channels"][1]["name"], "高音");
+  EXPECT_NE(Tunerctl("preset show " + gbk).out.find("Preset: \"三个字\""), std::string::npos);
+
+  // Bytes from an unknown source: shown with the replacement character.
+  std::vector<uint8_t> file = Encode(PresetFormat::kSingle, m);
+  std::memcpy(&file[kHeaderSize + layout::kPresetName], "A\xFF\x81", 4);
+  WriteBytes(folder / "odd.dsps", file);
+  const ProgramRun odd = Tunerctl("preset show '" + (folder / "odd.dsps").string() + "' --json");
+  ASSERT_EQ(odd.status, 0);
+  EXPECT_EQ(nlohmann::json::parse(odd.out)["name"], "A\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
 TEST_F(PresetCommands, CurveIsTheChannelSumOrOneFilterOnTheGrid) {
@@ -102,6 +122,8 @@ TEST_F(PresetCommands, RefusedFilesAndWrongUsageExitNonZero) {
                {"preset show '" + (folder / "cut.dspa").string() + "' --json", 1, "Read all MusicFile Error\n"},
                {Sim() + "preset load '" + cut + "'", 1, "error for file!\n"},
                {Sim() + "slot store 3 '   '", 1, "The name can not be all spaces!\n"},
+               {Sim() + "slot store 3 'Bass 🎸'", 1,
+                "The name holds a character the processor cannot store: \"🎸\"\n"},
                {"slot recall 1", 1, "unable to connect\n"}};
   for (const Case& c : cases) {
     const ProgramRun r = Tunerctl(c.args, true);
@@ -119,6 +141,11 @@ TEST_F(PresetCommands, SlotsAndPresetFilesAgainstAPersistentSimulator) {
   auto slots = [&] { return Tunerctl(Sim() + "slot list").out; };
   ASSERT_EQ(Tunerctl(Sim() + "slot store 2 'Club night'").status, 0);
   EXPECT_EQ(slots(), "1 \n2 Club night\n3 \n4 \n5 \n6 \n");
+  // Eight Chinese characters are 16 GBK bytes: seven reach the processor,
+  // which returns the first 13 bytes (six whole characters).
+  ASSERT_EQ(Tunerctl(Sim() + "slot store 4 '八个汉字的名称啊'").status, 0);
+  EXPECT_EQ(slots(), "1 \n2 Club night\n3 \n4 八个汉字的名\n5 \n6 \n");
+  ASSERT_EQ(Tunerctl(Sim() + "slot delete 4").status, 0);
 
   const std::string all = (folder / "backup.dspa").string();
   ASSERT_EQ(Tunerctl(Sim() + "preset save '" + all + "'").status, 0);
