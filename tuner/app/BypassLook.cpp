@@ -11,7 +11,8 @@ namespace {
 void show(controls::XPButton& button, bool on, bool lit, const char* zh, const char* en) {
   button.setOn(on);
   button.setLit(lit);
-  button.setToolTip(on && !lit ? platform::text2(zh, en) : QString());
+  const QString why = on && !lit ? platform::text2(zh, en) : QString();
+  if (button.toolTip() != why) button.setToolTip(why);
 }
 
 }  // namespace

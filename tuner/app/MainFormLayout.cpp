@@ -52,8 +52,8 @@ constexpr int kHighPassX = 994, kLowPassX = 1138, kCrossoverWidth = 124;
 QRect crossover(int x, int row) { return QRect(x, kCrossoverTop + row * kCrossoverStep, kCrossoverWidth, 22); }
 
 // System rows: VOL (with its slider under it), REM Delay, InPut, Noise.
-constexpr int kSystemRowY[] = {460, 536, 584, 632};
-constexpr int kSystemControlX = 1154, kSystemControlRight = 1262;
+constexpr int kSystemRowY[] = {462, 542, 592, 642};
+constexpr int kSystemControlX = 1162, kSystemControlRight = 1262;
 QRect system(int row, int w) { return QRect(kSystemControlX, kSystemRowY[row], w, 22); }
 
 const std::map<int, QRect>& placedControls() {
