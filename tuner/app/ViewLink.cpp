@@ -5,6 +5,7 @@
 #include "tuner/app/CDSP550View.h"
 #include "tuner/app/DisplayDlg.h"
 #include "tuner/link/DeviceWatcher.h"
+#include "tuner/link/UdevWatcher.h"
 #include "tuner/link/HidapiBackend.h"
 #include "tuner/platform/CoreSettingsStore.h"
 #include "tuner/platform/MessageBox.h"
@@ -39,9 +40,11 @@ ViewLink::ViewLink(CDSP550View& view, bool simulator) : view_(view) {
     });
   }
   // The watcher's thread hands each change to this object's thread.
-  watcher_ = std::make_unique<DeviceWatcher>(*backend_, [this](bool arrived, const std::string& path) {
+  auto onChange = [this](bool arrived, const std::string& path) {
     QMetaObject::invokeMethod(this, [this, arrived, path] { OnDeviceChange(arrived, path); }, Qt::QueuedConnection);
-  });
+  };
+  if (!simulator) systemWatcher_ = UdevWatcher::Start(*backend_, onChange);
+  if (!systemWatcher_) watcher_ = std::make_unique<DeviceWatcher>(*backend_, onChange);
 }
 
 ViewLink::~ViewLink() { Shutdown(); }
@@ -55,6 +58,7 @@ bool ViewLink::ConnectFirst() {
 void ViewLink::Shutdown() {
   if (shutDown_) return;
   shutDown_ = true;
+  systemWatcher_.reset();
   watcher_.reset();
   connection_->Shutdown();
 }

@@ -15,6 +15,7 @@
 #include "tuner/link/HeadlessView.h"
 
 class DeviceWatcher;
+class UdevWatcher;
 class HidBackend;
 class ProcessorSimulator;
 
@@ -51,6 +52,9 @@ class ViewLink : public QObject {
   std::unique_ptr<HidBackend> backend_;
   std::unique_ptr<platform::CoreSettingsStore> claims_;
   std::unique_ptr<Connection> connection_;
+  // The system's device events for real processors; the simulator (or a
+  // system without them) is polled.
+  std::unique_ptr<UdevWatcher> systemWatcher_;
   std::unique_ptr<DeviceWatcher> watcher_;
   bool shutDown_ = false;
 };

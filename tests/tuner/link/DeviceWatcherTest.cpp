@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <mutex>
 #include <vector>
 
 #include "tuner/link/DeviceWatcher.h"
+#include "tuner/link/HidapiBackend.h"
+#include "tuner/link/UdevWatcher.h"
 #include "tuner/sim/SimHidBackend.h"
 
 TEST(DeviceWatcher, ReportsArrivalAndRemovalOfTheProcessor) {
@@ -23,4 +26,12 @@ TEST(DeviceWatcher, ReportsArrivalAndRemovalOfTheProcessor) {
   watcher.Poll();
   std::lock_guard<std::mutex> hold(mutex);
   EXPECT_EQ(changes, (std::vector<std::pair<bool, std::string>>{{false, SimHidBackend::kPath}, {true, SimHidBackend::kPath}}));
+}
+
+TEST(UdevWatcher, StopsPromptlyWhetherOrNotTheSystemSendsEvents) {
+  HidapiBackend backend;
+  std::unique_ptr<UdevWatcher> watcher = UdevWatcher::Start(backend, [](bool, const std::string&) {});
+  const auto start = std::chrono::steady_clock::now();
+  watcher.reset();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 }
