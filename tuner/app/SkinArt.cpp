@@ -84,6 +84,13 @@ void paintCar(QPainter& p, bool chinese) {
   paint.setColorAt(0, QColor(46, 52, 64));
   paint.setColorAt(0.5, QColor(74, 82, 98));
   paint.setColorAt(1, QColor(46, 52, 64));
+  // Wheels under the body, clear of the door positions.
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(10, 11, 14));
+  for (double y : {body.top() + 12, body.bottom() - 26}) {
+    p.drawRoundedRect(QRectF(body.left() - 6, y, 12, 20), 3, 3);
+    p.drawRoundedRect(QRectF(body.right() - 6, y, 12, 20), 3, 3);
+  }
   p.setPen(QPen(QColor(120, 130, 150), 1.5));
   p.setBrush(paint);
   p.drawRoundedRect(body, 34, 28);
