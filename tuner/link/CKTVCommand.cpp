@@ -168,6 +168,13 @@ std::unique_ptr<CSendData> CKTVCommand::SystemWrite(int item, int slot) {
   return Build(kWrite, slot, kSystem, item, 0, kNoLink, block.bytes, block.size);
 }
 
+std::unique_ptr<CSendData> CKTVCommand::StagePacket(int stage, const std::vector<uint8_t>& payload) {
+  std::unique_ptr<CSendData> command =
+      Build(kWrite, 0, kSystem, stage, 0, kNoLink, payload.data(), payload.size());
+  command->stage = stage;
+  return command;
+}
+
 // ------------------------------------------------------------------ queue
 
 CSendData* CKTVCommand::Add(std::unique_ptr<CSendData> command) {
@@ -207,7 +214,7 @@ int CKTVCommand::FeedReport(const uint8_t* report) {
     assembler_.Clear();
     return 0;
   }
-  ProgressStep();
+  ProgressStep(r.code);
   switch (r.code) {
     case kAck:
       assembler_.Clear();
@@ -276,7 +283,7 @@ CKTVCommand::Destination CKTVCommand::DestinationOf(const Reply& r) {
   return d;
 }
 
-void CKTVCommand::ProgressStep() {
+void CKTVCommand::ProgressStep(int replyCode) {
   CSendData* head = queue_.Head();
   if (!head) return;
   if (head->closeProgress) {
@@ -285,7 +292,7 @@ void CKTVCommand::ProgressStep() {
   }
   if (head->progressIndex == 0) return;
   if (head->stage != 0) {
-    if (stageHandler_) stageHandler_(*head);
+    if (stageHandler_) stageHandler_(*head, replyCode);
     return;
   }
   progress_ = head->progressIndex;

@@ -41,6 +41,9 @@ class CKTVCommand {
   std::unique_ptr<CSendData> BlockRead(int slot, int type, int channel, bool loadIntoLive);
   std::unique_ptr<CSendData> SystemRead(int item, int slot);
   std::unique_ptr<CSendData> SystemWrite(int item, int slot);
+  // A firmware update packet: a system write of the live settings whose item
+  // code is the stage, carrying the stage in the command too.
+  std::unique_ptr<CSendData> StagePacket(int stage, const std::vector<uint8_t>& payload);
 
   // The queue.
   CSendData* Add(std::unique_ptr<CSendData> command);
@@ -69,8 +72,10 @@ class CKTVCommand {
   int ReportedSource() const { return reportedSource_; }
   int ProgressPosition() const { return progress_; }
 
-  // Firmware update handling of a head command with a stage (run on replies).
-  void SetStageHandler(std::function<void(CSendData&)> handler) { stageHandler_ = std::move(handler); }
+  // Firmware update handling of a head command with a stage, run on every
+  // valid reply to it with the reply's code.
+  using StageHandler = std::function<void(CSendData&, int replyCode)>;
+  void SetStageHandler(StageHandler handler) { stageHandler_ = std::move(handler); }
 
  private:
   struct Reply;
@@ -85,7 +90,7 @@ class CKTVCommand {
   std::unique_ptr<CSendData> Build(uint8_t op, int slot, int type, int channel, int element, int linkFlag,
                                    const uint8_t* payload, size_t n);
   void Post(int msg, intptr_t wParam, intptr_t lParam);
-  void ProgressStep();
+  void ProgressStep(int replyCode);
   Destination DestinationOf(const Reply& r);
   void HandleData(const Reply& r, const Destination& dest);
   void AnnounceBlock(const Reply& r);
@@ -101,5 +106,5 @@ class CKTVCommand {
   std::atomic<bool> paused_{false};
   int reportedSource_ = 0;
   int progress_ = 0;
-  std::function<void(CSendData&)> stageHandler_;
+  StageHandler stageHandler_;
 };

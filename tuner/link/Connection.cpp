@@ -48,6 +48,28 @@ void Connection::BeginConnect() {
   transport_.StartPump();
 }
 
+bool Connection::OpenForUpdate() {
+  if (!transport_.OpenFirstDevice()) return false;
+  {
+    LinkGuard hold(engine_.Lock());
+    engine_.ClearQueue();
+    engine_.Model().ResetPending();
+  }
+  g_bConnected = 0;
+  batchCounter_ = 0;
+  connected_ = true;
+  transport_.EnterUpdateMode();
+  transport_.StartPump();
+  return true;
+}
+
+void Connection::AbandonUpdate() {
+  transport_.LeaveUpdateMode();
+  lastUpdateStage_ = 0;
+  LinkGuard hold(engine_.Lock());
+  engine_.ClearQueue();
+}
+
 void Connection::StopAndClose() {
   transport_.StopPump(true);
   std::this_thread::sleep_for(std::chrono::milliseconds(transport_.Timings().disconnectPauseMs));
@@ -59,6 +81,7 @@ void Connection::Disconnect() { StopAndClose(); }
 
 void Connection::CloseLink() {
   transport_.CloseDevice();
+  lastUpdateStage_ = 0;
   connected_ = false;
   batchRunning_ = false;
   g_bConnected = 0;

@@ -53,6 +53,14 @@ class Connection {
   // Window destruction: stop without waiting, release the claim.
   void Shutdown();
 
+  // Firmware update: one attempt to open the first matching device with the
+  // pump in update mode (the queue cleared); the search for a device that
+  // never came leaves update mode again; WM_LINK_UPDATE_DONE closes the link.
+  bool OpenForUpdate();
+  void AbandonUpdate();
+  void OnUpdateDone() { StopAndClose(); }
+  bool IsUpdating() const { return transport_.InUpdateMode(); }
+
   // Batches: numbered by the running counter; the last command of a batch is
   // marked as the end of a read or a write.
   enum class BatchEnd { kNotLast, kLastOfRead, kLastOfWrite };

@@ -15,6 +15,9 @@ LinkOutcome HandleLinkEvent(Connection& link, const LinkEvent& e) {
       return LinkOutcome::kNone;
     case WM_LINK_FAILURE:
       return link.OnFailure() ? LinkOutcome::kLinkLost : LinkOutcome::kNone;
+    case WM_LINK_UPDATE_DONE:
+      link.OnUpdateDone();
+      return LinkOutcome::kUpdateDone;
     case WM_LINK_OLD_FIRMWARE:
       link.OnOldFirmware();
       return LinkOutcome::kOldFirmware;

@@ -13,6 +13,7 @@ enum class LinkOutcome {
   kWrongDevice,   // identification mismatch: disconnected, nothing to show
   kLinkLost,      // link torn down: show UnableToConnectText()
   kOldFirmware,   // link closed: show OldFirmwareText()
+  kUpdateDone,    // firmware update finished, link closed: show firmware::CompletedText()
 };
 
 LinkOutcome HandleLinkEvent(Connection& link, const LinkEvent& event);

@@ -12,6 +12,8 @@ enum LinkMessage : int {
   WM_LINK_EFFECT_SAVED = 1144,
   WM_LINK_BATCH_DONE = 1174,
   WM_LINK_UPDATE_DONE = 1175,
+  WM_LINK_UPDATE_STATUS = 1176,    // the update's status line changes: wParam = firmware::UpdateStatus
+  WM_LINK_UPDATE_PROGRESS = 1177,  // the update's progress bar: wParam = position
   WM_LINK_FAILURE = 1178,
   WM_LINK_OLD_FIRMWARE = 1184,
   WM_LINK_IDENTITY = 1185,

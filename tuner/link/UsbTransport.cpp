@@ -137,7 +137,7 @@ void UsbTransport::PumpLoop() {
           LinkGuard hold(engine_.Lock());
           if (!engine_.IsPaused()) DataStep();
         }
-        events_.WaitFor(PumpEvents::kStop, milliseconds(timings_.pumpPauseMs));
+        PumpPause(timings_.pumpPauseMs);
         break;
       }
       default:
@@ -147,50 +147,71 @@ void UsbTransport::PumpLoop() {
 }
 
 void UsbTransport::DataStep() {
-  stepStart_ = Clock::now();
-  if (WriteStep() == 1) ReadStep();
+  MarkStepStart();
+  if (WriteStep() == 1) ReadReply(timings_.readTimeoutMs, timings_.stepLimitMs);
 }
+
+void UsbTransport::MarkStepStart() { stepStart_ = Clock::now(); }
 
 int UsbTransport::WriteStep() {
   if (!device_ || !deviceOpen_) return 0;
-  CSendData* head = engine_.Head();
-  if (!head) {
+  if (!engine_.Head()) {
     engine_.EnqueueNextPending();
     return 0;
   }
+  return WriteHead(timings_.writeTimeoutMs) ? 1 : 0;
+}
+
+bool UsbTransport::WriteHead(int reportTimeoutMs) {
+  if (!device_ || !deviceOpen_) return false;
+  LinkGuard hold(engine_.Lock());
+  CSendData* head = engine_.Head();
+  if (!head) return false;
   while (head->HasMoreToSend()) {
-    if (!deviceOpen_) return 0;
+    if (!deviceOpen_) return false;
     output_.fill(0);
     const int taken = std::min<int>(protocol::kReportData, head->length - head->position);
     std::memcpy(output_.data() + 1, head->data.data() + head->position, taken);
     head->position += taken;
-    if (!device_->Write(output_.data(), timings_.writeTimeoutMs)) {
+    if (!device_->Write(output_.data(), reportTimeoutMs)) {
       PostFailure();
-      return 0;
+      return false;
     }
   }
-  return 1;
+  return true;
 }
 
-void UsbTransport::ReadStep() {
+bool UsbTransport::ReadReply(int readTimeoutMs, int stepLimitMs) {
   while (deviceOpen_) {
-    const int got = ReadReport(input_.data(), timings_.readTimeoutMs);
+    const int got = ReadReport(input_.data(), readTimeoutMs);
     if (got <= 0) {
       // Silent device, or one that failed: both end the step; a closed link
       // has already been torn down and is told nothing.
       PostFailure();
-      return;
+      return false;
     }
-    const int handled = engine_.FeedReport(input_.data());
+    int handled;
+    {
+      LinkGuard hold(engine_.Lock());
+      handled = engine_.FeedReport(input_.data());
+    }
     input_.fill(0);
-    if (handled) return;
-    if (Clock::now() - stepStart_ > milliseconds(timings_.stepLimitMs)) {
-      events_.WaitFor(PumpEvents::kStop, milliseconds(timings_.pumpPauseMs));
+    if (handled) return true;
+    if (Clock::now() - stepStart_ > milliseconds(stepLimitMs)) {
+      PumpPause(timings_.pumpPauseMs);
       PostFailure();
-      return;
+      return false;
     }
   }
+  return false;
 }
+
+bool UsbTransport::ReopenFirstDevice() {
+  CloseDevice();
+  return OpenFirstDevice();
+}
+
+bool UsbTransport::PumpPause(int ms) { return !events_.WaitFor(PumpEvents::kStop, milliseconds(ms)); }
 
 int UsbTransport::ReadReport(uint8_t* report, int timeoutMs) {
   const auto end = Clock::now() + milliseconds(timeoutMs);

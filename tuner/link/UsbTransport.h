@@ -51,9 +51,28 @@ class UsbTransport {
   void SetUpdateStep(std::function<bool()> updateStep) { updateStep_ = std::move(updateStep); }
   void EnterUpdateMode();
   void LeaveUpdateMode();
+  bool InUpdateMode() const { return updateMode_; }
 
   // One exchange; called by the pump with the link lock held.
   void DataStep();
+
+  // The pieces of an exchange, for the firmware update's own step (which
+  // runs without holding the link lock across its long waits; these take it
+  // only around the queue and the parser).
+  // Writes the head command report by report, each allowed reportTimeoutMs.
+  // False when nothing was written (no head, device closed or failed).
+  bool WriteHead(int reportTimeoutMs);
+  // Reads reports until one completes a reply (true). Waits at most
+  // readTimeoutMs for each report and gives up stepLimitMs after the step's
+  // start; a time-out or a failed device posts WM_LINK_FAILURE.
+  bool ReadReply(int readTimeoutMs, int stepLimitMs);
+  void MarkStepStart();
+  // Closes the handle and opens the first matching device again (a device
+  // that restarted and enumerated anew).
+  bool ReopenFirstDevice();
+  // Sleeps up to ms; false when the pump was told to stop meanwhile.
+  bool PumpPause(int ms);
+  void PostFailure();
 
   bool IsDeviceOpen() const { return deviceOpen_; }
   void SetDeviceOpen(bool open) { deviceOpen_ = open; }
@@ -68,11 +87,9 @@ class UsbTransport {
  private:
   void PumpLoop();
   int WriteStep();
-  void ReadStep();
   // 1 report, 0 time-out, -1 device failure; gives up early when the device
   // is closed.
   int ReadReport(uint8_t* report, int timeoutMs);
-  void PostFailure();
   void Claim(const std::string& path);
   void Adopt(std::unique_ptr<HidDevice> device, const std::string& path);
 

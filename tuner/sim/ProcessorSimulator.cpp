@@ -14,6 +14,9 @@ constexpr char kStateMagic[] = "TUNERSIM1\n";
 constexpr size_t kMagicSize = sizeof kStateMagic - 1;
 constexpr size_t kNameReplySize = 15;
 constexpr size_t kStatusReplySize = 8;
+// Optional tail of a state file: the number of completed firmware updates.
+constexpr char kUpdatesTag[] = "FWUP";
+constexpr size_t kUpdatesTail = sizeof kUpdatesTag - 1 + 4;
 }  // namespace
 
 ProcessorSimulator::ProcessorSimulator() : memory_(std::make_unique<ParamImage>()) {
@@ -37,6 +40,7 @@ void ProcessorSimulator::ReceiveReport(const uint8_t* report) {
   std::function<void(const Command&)> observer;
   {
     std::lock_guard<std::mutex> hold(mutex_);
+    RefreshPlug();
     if (!plugged_) return;
     const uint8_t* data = report + 1;
     // A command starts at the beginning of a report; anything else between
@@ -72,6 +76,7 @@ int ProcessorSimulator::TakeReport(uint8_t* report, int timeoutMs) {
   std::unique_lock<std::mutex> hold(mutex_);
   const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
+    RefreshPlug();
     if (!plugged_) return 0;
     const auto now = Clock::now();
     if (!outgoing_.empty() && outgoing_.front().ready <= now) break;
@@ -79,19 +84,23 @@ int ProcessorSimulator::TakeReport(uint8_t* report, int timeoutMs) {
     replyReady_.wait_until(hold, outgoing_.empty() ? end : std::min(end, outgoing_.front().ready));
   }
   std::memcpy(report, outgoing_.front().report.data(), kReportSize);
+  const bool restart = outgoing_.front().restartAfter;
   outgoing_.pop_front();
+  if (restart) Restart();
   return 1;
 }
 
-void ProcessorSimulator::Reply(const ReplyHeader& h, const uint8_t* payload, size_t n) {
+void ProcessorSimulator::Reply(const ReplyHeader& h, const uint8_t* payload, size_t n, int delayMs,
+                               bool restartAfter) {
   if (faults_.silent) return;
   std::vector<uint8_t> stream = BuildReply(h, payload, n);
   if (faults_.corruptChecksums > 0) {
     --faults_.corruptChecksums;
     stream[stream.size() - 2] ^= 0x5A;
   }
-  const auto ready = Clock::now() + std::chrono::milliseconds(faults_.replyDelayMs);
-  for (const Report& r : SplitIntoReports(stream)) outgoing_.push_back({ready, r});
+  const auto ready = Clock::now() + std::chrono::milliseconds(faults_.replyDelayMs + delayMs);
+  for (const Report& r : SplitIntoReports(stream)) outgoing_.push_back({ready, r, false});
+  outgoing_.back().restartAfter = restartAfter;
   replyReady_.notify_all();
 }
 
@@ -131,8 +140,15 @@ void ProcessorSimulator::Handle(const Command& c) {
   else Reply({kResend, c.slot, c.type, c.item, c.element});
 }
 
+void ProcessorSimulator::HandleStage(const Command& c) {
+  const FirmwareLoader::Answer a = loader_.Take(c.item, c.payload, faults_.loader);
+  const ReplyHeader h{a.verdict == FirmwareLoader::Verdict::kAck ? kAck : kResend, c.slot, c.type, c.item, c.element};
+  if (a.verdict != FirmwareLoader::Verdict::kSilent) Reply(h, nullptr, 0, a.delayMs, a.restart);
+}
+
 void ProcessorSimulator::HandleWrite(const Command& c) {
   const size_t n = c.payload.size();
+  if (c.type == kSystem && FirmwareLoader::IsStage(c.item)) return HandleStage(c);
   if (c.type == kSystem) {
     switch (c.item) {
       case kItem144: std::memcpy(memory_->Block144(), c.payload.data(), std::min(n, layout::kBlock144Size)); break;
@@ -202,8 +218,14 @@ void ProcessorSimulator::HandleRead(const Command& c) {
 
 // ------------------------------------------------------- plugging, state
 
-void ProcessorSimulator::Unplug() {
-  std::lock_guard<std::mutex> hold(mutex_);
+void ProcessorSimulator::RefreshPlug() const {
+  if (!plugged_ && replugAt_ && Clock::now() >= *replugAt_) {
+    plugged_ = true;
+    replugAt_.reset();
+  }
+}
+
+void ProcessorSimulator::Vanish() {
   plugged_ = false;
   ++generation_;
   open_ = false;
@@ -212,13 +234,26 @@ void ProcessorSimulator::Unplug() {
   replyReady_.notify_all();
 }
 
+void ProcessorSimulator::Restart() {
+  Vanish();
+  if (!faults_.neverReturn) replugAt_ = Clock::now() + std::chrono::milliseconds(faults_.restartMs);
+}
+
+void ProcessorSimulator::Unplug() {
+  std::lock_guard<std::mutex> hold(mutex_);
+  replugAt_.reset();
+  Vanish();
+}
+
 void ProcessorSimulator::Replug() {
   std::lock_guard<std::mutex> hold(mutex_);
+  replugAt_.reset();
   plugged_ = true;
 }
 
 bool ProcessorSimulator::IsPlugged() const {
   std::lock_guard<std::mutex> hold(mutex_);
+  RefreshPlug();
   return plugged_;
 }
 
@@ -229,6 +264,7 @@ uint64_t ProcessorSimulator::Generation() const {
 
 bool ProcessorSimulator::TryOpen(uint64_t generation) {
   std::lock_guard<std::mutex> hold(mutex_);
+  RefreshPlug();
   if (!plugged_ || open_ || generation != generation_) return false;
   open_ = true;
   incoming_.clear();
@@ -326,11 +362,16 @@ bool ProcessorSimulator::Load(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (bytes.size() != kMagicSize + ParamImage::Size() || std::memcmp(bytes.data(), kStateMagic, kMagicSize) != 0) {
+  const size_t memorySize = kMagicSize + ParamImage::Size();
+  const bool withUpdates = bytes.size() == memorySize + kUpdatesTail &&
+                           std::memcmp(bytes.data() + memorySize, kUpdatesTag, sizeof kUpdatesTag - 1) == 0;
+  if ((bytes.size() != memorySize && !withUpdates) || std::memcmp(bytes.data(), kStateMagic, kMagicSize) != 0) {
     return false;
   }
   std::lock_guard<std::mutex> hold(mutex_);
   std::memcpy(memory_->Data(), bytes.data() + kMagicSize, ParamImage::Size());
+  const uint8_t* tail = reinterpret_cast<const uint8_t*>(bytes.data()) + memorySize + sizeof kUpdatesTag - 1;
+  loader_.SetCompletedUpdates(withUpdates ? static_cast<int>(bytes::GetU32(tail)) : 0);
   return true;
 }
 
@@ -339,5 +380,32 @@ bool ProcessorSimulator::Save(const std::string& path) const {
   std::lock_guard<std::mutex> hold(mutex_);
   out.write(kStateMagic, kMagicSize);
   out.write(reinterpret_cast<const char*>(memory_->Data()), ParamImage::Size());
+  if (loader_.CompletedUpdates() > 0) {
+    uint8_t count[4];
+    bytes::PutU32(count, static_cast<uint32_t>(loader_.CompletedUpdates()));
+    out.write(kUpdatesTag, sizeof kUpdatesTag - 1);
+    out.write(reinterpret_cast<const char*>(count), sizeof count);
+  }
   return static_cast<bool>(out.flush());
+}
+
+std::vector<uint8_t> ProcessorSimulator::LoadedDspImage() const {
+  std::lock_guard<std::mutex> hold(mutex_);
+  return loader_.DspImage();
+}
+
+std::vector<uint8_t> ProcessorSimulator::LoadedControllerImage() const {
+  std::lock_guard<std::mutex> hold(mutex_);
+  return loader_.ControllerImage();
+}
+
+int ProcessorSimulator::CompletedUpdates() const {
+  std::lock_guard<std::mutex> hold(mutex_);
+  return loader_.CompletedUpdates();
+}
+
+std::string ProcessorSimulator::FirmwareNote() const {
+  const int n = CompletedUpdates();
+  if (n == 0) return std::string();
+  return "firmware updated " + std::to_string(n) + (n == 1 ? " time" : " times");
 }

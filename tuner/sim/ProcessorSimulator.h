@@ -18,6 +18,7 @@
 
 #include "tuner/link/DeviceFrames.h"
 #include "tuner/model/ParamImage.h"
+#include "tuner/sim/FirmwareLoader.h"
 
 struct SimulatorFaults {
   bool silent = false;          // takes commands, never answers
@@ -25,6 +26,9 @@ struct SimulatorFaults {
   bool emptyDataReplies = false;  // data replies carry no payload (old firmware)
   int corruptChecksums = 0;     // so many next replies get a wrong checksum
   int resendRequests = 0;       // so many next commands are answered by a resend request
+  LoaderFaults loader;          // the firmware loader's faults and pace
+  int restartMs = 1500;         // after stage 176 the loader appears anew so late ...
+  bool neverReturn = false;     // ... or never
 };
 
 class ProcessorSimulator {
@@ -81,10 +85,19 @@ class ProcessorSimulator {
 
   void RestoreFactorySettings();
 
+  // The firmware loader: what the last update wrote, and how many updates
+  // were completed (kept in the state file).
+  std::vector<uint8_t> LoadedDspImage() const;
+  std::vector<uint8_t> LoadedControllerImage() const;
+  int CompletedUpdates() const;
+  // "firmware updated N time(s)" once an update was completed, else empty.
+  std::string FirmwareNote() const;
+
  private:
   struct Pending {
     std::chrono::steady_clock::time_point ready;
     protocol::Report report;
+    bool restartAfter = false;  // the processor restarts once this was read
   };
 
   // The command handled, if the frame was one and was not refused.
@@ -94,7 +107,15 @@ class ProcessorSimulator {
   void HandleRead(const protocol::Command& c);
   // Record (and its size) addressed by type, slot and channel; nullptr if none.
   uint8_t* Record(int type, int slot, int channel, size_t* size);
-  void Reply(const protocol::ReplyHeader& h, const uint8_t* payload = nullptr, size_t n = 0);
+  void Reply(const protocol::ReplyHeader& h, const uint8_t* payload = nullptr, size_t n = 0, int delayMs = 0,
+             bool restartAfter = false);
+  void HandleStage(const protocol::Command& c);
+  // Gone from the bus: handles die, nothing is pending.
+  void Vanish();
+  // Gone, and back after restartMs unless it never returns.
+  void Restart();
+  // An unplugged processor that restarted comes back when its time is up.
+  void RefreshPlug() const;
   void Data(const protocol::Command& c, const uint8_t* payload, size_t n);
   void Acknowledge(const protocol::Command& c);
 
@@ -104,8 +125,10 @@ class ProcessorSimulator {
   std::vector<uint8_t> incoming_;
   std::deque<Pending> outgoing_;
   SimulatorFaults faults_;
-  bool plugged_ = true;
+  mutable bool plugged_ = true;
+  mutable std::optional<std::chrono::steady_clock::time_point> replugAt_;
   uint64_t generation_ = 1;
+  FirmwareLoader loader_;
   bool open_ = false;
   int commands_ = 0;
   std::function<void(const protocol::Command&)> observer_;

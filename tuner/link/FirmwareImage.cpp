@@ -1,0 +1,81 @@
+#include "tuner/link/FirmwareImage.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "tuner/model/Notifier.h"
+
+namespace firmware {
+
+namespace {
+
+constexpr const char* kControllerWarning =
+    "          手控器升级之前请断开蓝牙、退出U盘，\n    并且升级过程中请勿触碰任何设备防止断电！！！";
+constexpr const char* kTypeError = "升级文件类型错误！";
+
+LoadResult Failed(LoadError error) {
+  LoadResult r;
+  r.error = error;
+  return r;
+}
+
+}  // namespace
+
+uint8_t Checksum(const uint8_t* bytes, size_t n) {
+  uint8_t x = kChecksumSeed;
+  for (size_t i = kChecksumStart; i < n; ++i) x ^= bytes[i];
+  return x;
+}
+
+std::string ExtensionOf(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const size_t dot = name.rfind('.');
+  return dot == std::string::npos ? std::string() : name.substr(dot + 1);
+}
+
+LoadResult ParseImage(const std::string& fileName, const uint8_t* bytes, size_t n) {
+  LoadResult r;
+  size_t progressSize = n;
+  if (n >= kCombinedFileSize) {
+    // Four sizes just at the limit leave no DSP image at all.
+    if (n <= kCombinedTail) return Failed(LoadError::kFile);
+    r.image.kind = ImageKind::kDsp;
+    r.image.bytes.assign(bytes, bytes + (n - kCombinedTail));
+    progressSize = n - kCombinedProgressTail;
+  } else {
+    const std::string extension = ExtensionOf(fileName);
+    if (extension == "dsp") {
+      r.image.kind = ImageKind::kDsp;
+    } else if (extension == "contr") {
+      r.image.kind = ImageKind::kController;
+      r.controllerWarning = true;
+    } else {
+      return Failed(LoadError::kType);
+    }
+    // An empty file has nothing to send: the update would never end.
+    if (n == 0) return Failed(LoadError::kFile);
+    r.image.bytes.assign(bytes, bytes + n);
+  }
+  r.image.checksum = Checksum(r.image.bytes.data(), r.image.bytes.size());
+  r.image.progressRange = static_cast<int>(progressSize / kPacketData) + kProgressExtra;
+  return r;
+}
+
+LoadResult LoadImageFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> bytes;
+  if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  const bool read = in.is_open() && !in.bad();
+  LoadResult r = read ? ParseImage(path, bytes.data(), bytes.size()) : Failed(LoadError::kFile);
+  switch (r.error) {
+    case LoadError::kFile: ShowMessage("Hex文件错误!", "Hex File error!"); break;
+    case LoadError::kType: ShowMessage(kTypeError, kTypeError); break;
+    case LoadError::kNone:
+      if (r.controllerWarning) ShowMessage(kControllerWarning, kControllerWarning);
+      break;
+  }
+  return r;
+}
+
+}  // namespace firmware
