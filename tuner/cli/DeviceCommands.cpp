@@ -7,6 +7,7 @@
 #include "tuner/link/CKTVCommand.h"
 #include "tuner/link/Connection.h"
 #include "tuner/model/CKTV_Data.h"
+#include "tuner/sim/ProcessorSimulator.h"
 
 namespace cli {
 namespace {
@@ -36,6 +37,9 @@ void AddDeviceCommands(Tunerctl& ctl, CLI::App& app) {
       [](Session& s) {
         LinkGuard hold(s.engine.Lock());
         std::printf("%s\n", s.model.Image().IdentificationText().c_str());
+        // The simulated processor says whether its firmware was updated.
+        const std::string note = s.simulator ? s.simulator->FirmwareNote() : std::string();
+        if (!note.empty()) std::printf("%s\n", note.c_str());
         return kExitDone;
       },
       WM_LINK_IDENTITY);

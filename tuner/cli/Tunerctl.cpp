@@ -79,8 +79,16 @@ void Tunerctl::RunConnected(CLI::App* command, std::function<int(Session&)> work
       if (precheck) {
         if (const int refused = precheck()) return refused;
       }
-      return WithBackend([&](HidBackend& backend) { return Talk(backend, !*simulator_, work, readyMsg); });
+      return WithBackend([&](HidBackend& backend) {
+        return WithLink(backend, [&](Link& link) { return Talk(link, work, readyMsg); });
+      });
     };
+  });
+}
+
+void Tunerctl::RunLinked(CLI::App* command, std::function<int(Link&)> work) {
+  command->callback([this, work] {
+    chosen_ = [this, work] { return WithBackend([&](HidBackend& backend) { return WithLink(backend, work); }); };
   });
 }
 
@@ -105,7 +113,9 @@ int Tunerctl::WithBackend(const std::function<int(HidBackend&)>& work) {
     return kExitUsage;
   }
   SimHidBackend backend(sim);
+  runningSimulator_ = sim.get();
   const int status = work(backend);
+  runningSimulator_ = nullptr;
   if (!stateFile_.empty() && !sim->Save(stateFile_)) {
     std::fprintf(stderr, "%s\n", tr2("保存文件错误!", "save File Error!"));
     return kExitUsage;
@@ -113,30 +123,36 @@ int Tunerctl::WithBackend(const std::function<int(HidBackend&)>& work) {
   return status;
 }
 
-int Tunerctl::Talk(HidBackend& backend, bool claimDevice, const std::function<int(Session&)>& work, int readyMsg) {
+int Tunerctl::WithLink(HidBackend& backend, const std::function<int(Link&)>& work) {
   std::optional<FileSettingsStore> claims;
-  if (claimDevice) claims.emplace(ClaimsFile());
+  if (!runningSimulator_) claims.emplace(ClaimsFile());
   CKTV_Data model;
   CKTVCommand engine(model);
   LinkEventQueue events;
   engine.SetOwner(&events);
-  Connection link(engine, backend, claims ? &*claims : nullptr);
+  Connection connection(engine, backend, claims ? &*claims : nullptr);
+  Link link{model, engine, connection, events, runningSimulator_};
+  const int status = work(link);
+  if (connection.IsConnected()) connection.Disconnect();
+  return status;
+}
+
+int Tunerctl::Talk(Link& parts, const std::function<int(Session&)>& work, int readyMsg) {
+  Connection& link = parts.link;
   if (!link.ConnectFirst()) {
     std::fprintf(stderr, "%s\n", link.Transport().LastOpenFoundInUse() ? InUseText() : UnableToConnectText());
     return kExitRefused;
   }
   LinkOutcome outcome = LinkOutcome::kNone;
-  const auto wait = [&](int msg) { return RunLink(link, events, msg, &outcome); };
+  const auto wait = [&](int msg) { return RunLink(link, parts.events, msg, &outcome); };
   if (!wait(readyMsg)) {
     if (link.IsConnected()) link.Disconnect();
     std::fprintf(stderr, "%s\n", outcome == LinkOutcome::kOldFirmware ? OldFirmwareText() : UnableToConnectText());
     return kExitRefused;
   }
-  presets::SlotOperations slots(engine, [&link] { return link.IsConnected(); });
-  Session session{model, engine, link, slots, wait};
-  const int status = work(session);
-  if (link.IsConnected()) link.Disconnect();
-  return status;
+  presets::SlotOperations slots(parts.engine, [&link] { return link.IsConnected(); });
+  Session session{parts.model, parts.engine, link, slots, wait, parts.simulator};
+  return work(session);
 }
 
 }  // namespace cli

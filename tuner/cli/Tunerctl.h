@@ -18,6 +18,8 @@ class CKTVCommand;
 class CKTV_Data;
 class Connection;
 class HidBackend;
+class LinkEventQueue;
+class ProcessorSimulator;
 namespace presets {
 class SlotOperations;
 }
@@ -25,6 +27,17 @@ class SlotOperations;
 namespace cli {
 
 constexpr int kExitDone = 0, kExitRefused = 1, kExitUsage = 2;
+
+// A link to the processor, not connected yet: for commands that connect
+// their own way (the firmware update). The owner's notifications arrive in
+// events.
+struct Link {
+  CKTV_Data& model;
+  CKTVCommand& engine;
+  Connection& link;
+  LinkEventQueue& events;
+  const ProcessorSimulator* simulator;  // the simulated processor, nullptr on USB
+};
 
 // A connected processor whose live settings were read back into the model.
 struct Session {
@@ -35,6 +48,7 @@ struct Session {
   // Runs the link until the notification msg was handled; false when the
   // link failed or nothing came in time.
   std::function<bool(int msg)> wait;
+  const ProcessorSimulator* simulator;  // the simulated processor, nullptr on USB
 };
 
 class Tunerctl {
@@ -53,18 +67,23 @@ class Tunerctl {
   void RunConnected(CLI::App* command, std::function<int(Session&)> work, int readyMsg = WM_LINK_LIVE_OUTPUTS,
                     std::function<int()> precheck = {});
 
+  // Gives the work a link that it connects itself.
+  void RunLinked(CLI::App* command, std::function<int(Link&)> work);
+
   // Parses the command line and runs the chosen work; returns the exit status.
   int Main(int argc, char** argv);
 
  private:
   int WithBackend(const std::function<int(HidBackend&)>& work);
-  int Talk(HidBackend& backend, bool claimDevice, const std::function<int(Session&)>& work, int readyMsg);
+  int WithLink(HidBackend& backend, const std::function<int(Link&)>& work);
+  int Talk(Link& link, const std::function<int(Session&)>& work, int readyMsg);
 
   CLI::App& app_;
   CLI::Option* simulator_ = nullptr;
   std::string stateFile_;
   bool chinese_ = false;
   std::function<int()> chosen_;
+  const ProcessorSimulator* runningSimulator_ = nullptr;  // while WithBackend runs on the simulator
 };
 
 }  // namespace cli

@@ -2,6 +2,7 @@
 // adds its subcommands here.
 
 #include "tuner/cli/DeviceCommands.h"
+#include "tuner/cli/FirmwareCommands.h"
 #include "tuner/cli/PresetCommands.h"
 #include "tuner/cli/Tunerctl.h"
 
@@ -10,5 +11,6 @@ int main(int argc, char** argv) {
   cli::Tunerctl ctl(app);
   cli::AddDeviceCommands(ctl, app);
   cli::AddPresetCommands(ctl, app);
+  cli::AddFirmwareCommands(ctl, app);
   return ctl.Main(argc, argv);
 }

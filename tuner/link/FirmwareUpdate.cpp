@@ -146,19 +146,20 @@ bool FirmwareUpdate::SearchAndOpen(const std::function<void()>& searching) {
   return false;
 }
 
-bool FirmwareUpdate::RestoreFactorySettings() {
-  if (IsRunning()) {
+bool RestoreFactorySettings(Connection& link) {
+  if (link.IsUpdating()) {
     ShowMessage(kBusyZh, kBusyEn);
     return false;
   }
-  if (!link_.IsConnected()) {
+  if (!link.IsConnected()) {
     ShowMessage("设备未连接", "The device is not connected");
     return false;
   }
-  LinkGuard hold(engine_.Lock());
-  std::unique_ptr<CSendData> reset = engine_.SystemWrite(protocol::kItemFactoryReset, 0);
+  CKTVCommand& engine = link.Engine();
+  LinkGuard hold(engine.Lock());
+  std::unique_ptr<CSendData> reset = engine.SystemWrite(protocol::kItemFactoryReset, 0);
   reset->closeProgress = 1;
-  engine_.Add(std::move(reset));
+  engine.Add(std::move(reset));
   return true;
 }
 

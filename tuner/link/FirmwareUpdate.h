@@ -43,6 +43,11 @@ const char* CompletedText();        // shown when the update is done
 const char* BusyText();             // browsing, closing or reset refused during an update
 const char* FactoryResetQuestion();  // asked before a factory reset
 
+// Restore factory settings (item 137), after the user agreed: refused with
+// BusyText during an update, with "The device is not connected" without a
+// link. True when it was queued (its reply ends with WM_LINK_BATCH_DONE).
+bool RestoreFactorySettings(Connection& link);
+
 // Read time-out of the reply to a stage packet.
 int StageTimeoutMs(int stage);
 
@@ -81,11 +86,6 @@ class FirmwareUpdate {
   bool IsRunning() const { return link_.IsUpdating(); }
   bool IsDone() const { return done_; }
   const UpdateTimings& Timings() const { return timings_; }
-
-  // Restore factory settings (item 137), after the user agreed: refused with
-  // BusyText during an update, with "The device is not connected" without a
-  // link. True when it was queued (its reply ends with WM_LINK_BATCH_DONE).
-  bool RestoreFactorySettings();
 
   // Every packet written (stage, payload), on the pump thread.
   using PacketObserver = std::function<void(int stage, const std::vector<uint8_t>& payload)>;

@@ -359,9 +359,9 @@ TEST_F(FirmwareUpdateTest, BadFilesAreRefusedWithTheirMessages) {
 
 TEST_F(FirmwareUpdateTest, FactoryResetNeedsALinkAndReachesTheProcessor) {
   sim->SetSlotName(3, "Mine");
-  EXPECT_FALSE(update.RestoreFactorySettings());  // not connected
+  EXPECT_FALSE(RestoreFactorySettings(link));  // not connected
   ASSERT_TRUE(ConnectAndReadBack());
-  ASSERT_TRUE(update.RestoreFactorySettings());
+  ASSERT_TRUE(RestoreFactorySettings(link));
   EXPECT_TRUE(RunUntil(WM_LINK_BATCH_DONE));
   EXPECT_EQ(sim->SlotName(3), "");
   EXPECT_EQ(sim->Identity(), ProcessorSimulator::kDefaultIdentity);
