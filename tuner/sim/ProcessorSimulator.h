@@ -26,7 +26,7 @@ struct SimulatorFaults {
   bool emptyDataReplies = false;  // data replies carry no payload (old firmware)
   int corruptChecksums = 0;     // so many next replies get a wrong checksum
   int resendRequests = 0;       // so many next commands are answered by a resend request
-  LoaderFaults loader;          // the firmware loader's faults and pace
+  LoaderFaults loader = {};     // the firmware loader's faults and pace
   int restartMs = 1500;         // after stage 176 the loader appears anew so late ...
   bool neverReturn = false;     // ... or never
 };
