@@ -10,6 +10,9 @@
 #include "tuner/app/MainFormLayout.h"
 #include "tuner/app/OutputDlg.h"
 #include "tuner/app/SkinArt.h"
+#include "tuner/app/SourceLoadDlg.h"
+#include "tuner/app/SourceSaveDlg.h"
+#include "tuner/app/UpdateDlg.h"
 #include "tuner/app/ViewLink.h"
 #include "tuner/controls/BitmapSlider.h"
 #include "tuner/controls/NumEdit.h"
@@ -51,6 +54,7 @@ void CDSP550View::OnInitialUpdate() {
   workingFolder_ = QDir::currentPath();
   display_ = new DisplayDlg(this);
   link_ = std::make_unique<ViewLink>(*this, useSimulator_);
+  slots_ = std::make_unique<presets::SlotOperations>(*command_, [this] { return link_->Link().IsConnected(); });
   messages_.on(kMsgStartupConnect, [this](platform::WPARAM, platform::LPARAM) {
     OnStartupConnect();
     return platform::LRESULT{0};
@@ -61,6 +65,7 @@ void CDSP550View::OnInitialUpdate() {
   });
   form_ = new MainForm(*this);
   CreateOutputPanel();
+  RegisterDialogs();
   RelabelForLanguage();
   {
     LinkGuard lock(command_->Lock());
@@ -88,6 +93,17 @@ void CDSP550View::LoadSettings() {
   store.readString(key, "Path", &firmwarePath_, kPathLimit);
 }
 
+void CDSP550View::RememberFirmwareFile(const QString& path) {
+  firmwareName_ = path.left(kNameLimit);
+  firmwarePath_ = (QDir::currentPath() + "\\DataFile\\*.bin").left(kPathLimit);
+  platform::SettingsStore store;
+  const QString key = QString::fromLatin1(kSettingsKey);
+  store.createKey(key);
+  store.writeString(key, "Name", firmwareName_);
+  store.writeString(key, "Path", firmwarePath_);
+  store.sync();
+}
+
 void CDSP550View::CreateOutputPanel() {
   outputDlg_ = new OutputDlg(doc_.Model(), *command_, this, form_->OutputFrame());
   OutputDlgForm hooks;
@@ -100,6 +116,31 @@ void CDSP550View::CreateOutputPanel() {
   for (QWidget* w : outputDlg_->findChildren<QWidget*>()) {
     if (!qobject_cast<controls::NumEdit*>(w) && !qobject_cast<controls::BitmapSlider*>(w)) w->installEventFilter(form_);
   }
+}
+
+void CDSP550View::RegisterDialogs() {
+  form_->SetAction(kMenuFirmwareUpdate, [this] {
+    UpdateDlg dlg(*this);
+    dlg.exec();
+  });
+  form_->SetAction(kMenuPresetOpen, [this] {
+    SourceLoadDlg dlg(*this);
+    dlg.exec();
+  });
+  form_->SetAction(kMenuPresetSave, [this] {
+    SourceSaveDlg dlg(*this);
+    dlg.exec();
+  });
+  connect(this, &CDSP550View::linkEvent, this, [this](int msg, qintptr, qintptr) {
+    if (msg == WM_LINK_SLOTS_READ) OnSlotsRead();
+  });
+  // A lost link brings no back-up file.
+  connect(this, &CDSP550View::linkClosed, this, [this] { slots_->CancelBackUp(); });
+}
+
+void CDSP550View::OnSlotsRead() {
+  const presets::PresetOutcome written = slots_->OnSlotsRead();
+  if (written.ok) form_->ShowPresetName(QString::fromStdString(written.presetName));
 }
 
 void CDSP550View::ShutdownLink() {

@@ -17,6 +17,10 @@
 #include "tuner/link/LinkMessages.h"
 #include "tuner/platform/MessageMap.h"
 
+namespace presets {
+class SlotOperations;
+}
+
 namespace app {
 
 class CDSP550Doc;
@@ -63,6 +67,8 @@ class CDSP550View : public QWidget, public LinkOwner {
   ViewLink* Link() const { return link_.get(); }
   // The form's controls and their handlers (from the first initialisation on).
   MainForm* Form() const { return form_; }
+  // The preset slot operations the load and save dialogs run.
+  presets::SlotOperations& Slots() { return *slots_; }
   // Stops the link's threads and releases the device (closing the program).
   void ShutdownLink();
   bool StartupConnectionDone() const { return startupConnectionDone_; }
@@ -71,6 +77,9 @@ class CDSP550View : public QWidget, public LinkOwner {
   const QString& WorkingFolder() const { return workingFolder_; }
   const QString& FirmwareName() const { return firmwareName_; }
   const QString& FirmwarePath() const { return firmwarePath_; }
+  // A firmware file was chosen: remembered as "Name", and "Path" becomes the
+  // current folder's DataFile pattern.
+  void RememberFirmwareFile(const QString& path);
 
   // LinkOwner: both come from the pump thread and only post.
   void Post(int msg, intptr_t wParam, intptr_t lParam) override;
@@ -96,6 +105,10 @@ class CDSP550View : public QWidget, public LinkOwner {
   void LoadSettings();
   void OnStartupConnect();
   void CreateOutputPanel();
+  // The dialogs the form's menus and buttons open.
+  void RegisterDialogs();
+  // A back-up of all slots has been read: its file is written.
+  void OnSlotsRead();
 
   CDSP550Doc& doc_;
   std::unique_ptr<CKTVCommand> command_;
@@ -107,6 +120,7 @@ class CDSP550View : public QWidget, public LinkOwner {
   std::vector<std::function<void()>> relabelHandlers_;
   bool useSimulator_ = false;
   std::unique_ptr<ViewLink> link_;  // after command_: destroyed before it
+  std::unique_ptr<presets::SlotOperations> slots_;
   MainForm* form_ = nullptr;        // a child object of the view
   bool startupConnectionDone_ = false;
   QString workingFolder_, firmwareName_, firmwarePath_;

@@ -118,6 +118,12 @@ void MainForm::CreateControls() {
   auto* nameStatic = new QLabel(&view_);
   platform::setControlId(nameStatic, ids::kPresetNameStatic);
   nameStatic->hide();
+  // Where an installer sees which preset is live.
+  auto* nameShown = new QLabel(&view_);
+  platform::setControlId(nameShown, ids::kPresetNameShown);
+  nameShown->setGeometry(layout::ControlRect(ids::kPresetNameShown));
+  nameShown->setStyleSheet("color: #f0a030");
+  nameShown->setFont(Resources().font14);
 }
 
 void MainForm::ShowPresetName(const QString& name) {
@@ -125,6 +131,7 @@ void MainForm::ShowPresetName(const QString& name) {
   const QString cut = QString::fromStdString(names::CutText(name.toStdString(), kShownBytes));
   platform::findControl<QLineEdit>(&view_, ids::kPresetNameEdit)->setText(cut);
   platform::findControl<QLabel>(&view_, ids::kPresetNameStatic)->setText("TARN 770:" + cut);
+  platform::findControl<QLabel>(&view_, ids::kPresetNameShown)->setText(cut);
 }
 
 NumEdit* MainForm::MakeEdit(int editId, int spinId, int type, int minimum, int maximum, double scale,
@@ -468,6 +475,7 @@ void MainForm::RefreshAllControls() {
   SkinButtons();  // speaker-type texts
   ShowSpeakerPositions();
   SelectChannel(graph_->Channel() >= 0 ? graph_->Channel() : current_);
+  emit controlsRefreshed();
 }
 
 }  // namespace app

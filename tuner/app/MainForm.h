@@ -114,6 +114,10 @@ class MainForm : public QObject {
   void SetAction(int idOrMenu, std::function<void()> action);
   void SetSpeakerTypeMenu(std::function<void(int channel)> open) { openTypeMenu_ = std::move(open); }
 
+ signals:
+  // Every control was brought in line with the model: open dialogs follow.
+  void controlsRefreshed();
+
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override;
 

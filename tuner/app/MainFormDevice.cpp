@@ -257,7 +257,7 @@ void MainForm::ShowMenu(int buttonId) {
     a->setData(e.command);
   }
   const QRect b = layout::ControlRect(buttonId);
-  const QPoint at = main ? QPoint(b.left() - 10, b.bottom() + 5) : QPoint(b.left() + 50, b.bottom());
+  const QPoint at = main ? QPoint(b.left() - 10, b.bottom() + 5) : QPoint(b.left() + 50, b.bottom() + 5);
   if (QAction* chosen = menu.exec(view_.mapToGlobal(at))) RunMenuCommand(chosen->data().toInt());
 }
 

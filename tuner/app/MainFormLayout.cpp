@@ -60,6 +60,7 @@ const std::map<int, QRect>& placedControls() {
   static const std::map<int, QRect> rects = {
       {1000, kGraph},
       {1368, kOutputPanel},
+      {1003, QRect(398, 10, 116, 20)},  // preset name, between the subtitle and the tool row
       // Delay units under the car, left to right: centimetres, milliseconds, inches.
       {2286, QRect(990, 298, 80, 16)},
       {2285, QRect(1084, 298, 80, 16)},

@@ -6,6 +6,7 @@
 #include "tuner/app/DisplayDlg.h"
 #include "tuner/link/DeviceWatcher.h"
 #include "tuner/link/UdevWatcher.h"
+#include "tuner/link/FirmwareUpdate.h"
 #include "tuner/link/HidapiBackend.h"
 #include "tuner/platform/CoreSettingsStore.h"
 #include "tuner/platform/MessageBox.h"
@@ -19,7 +20,8 @@ namespace {
 constexpr int kLinkMessages[] = {
     WM_LINK_LIVE_OUTPUTS, WM_LINK_SLOTS_READ,  WM_LINK_ITEM64,      WM_LINK_EFFECT_LIVE, WM_LINK_EFFECT_SAVED,
     WM_LINK_BATCH_DONE,   WM_LINK_UPDATE_DONE, WM_LINK_FAILURE,     WM_LINK_OLD_FIRMWARE, WM_LINK_IDENTITY,
-    WM_LINK_NAME,         WM_LINK_STATUS_C,    WM_LINK_STATUS_A,    WM_LINK_STATUS_B,
+    WM_LINK_NAME,         WM_LINK_STATUS_C,    WM_LINK_STATUS_A,    WM_LINK_STATUS_B,    WM_LINK_UPDATE_STATUS,
+    WM_LINK_UPDATE_PROGRESS,
 };
 
 }  // namespace
@@ -33,6 +35,7 @@ ViewLink::ViewLink(CDSP550View& view, bool simulator) : view_(view) {
     claims_ = std::make_unique<platform::CoreSettingsStore>();
   }
   connection_ = std::make_unique<Connection>(view.Command(), *backend_, claims_.get());
+  update_ = std::make_unique<firmware::FirmwareUpdate>(*connection_);
   for (int msg : kLinkMessages) {
     view.Messages().on(msg, [this, msg](platform::WPARAM w, platform::LPARAM l) {
       Handle(msg, w, l);
@@ -47,7 +50,10 @@ ViewLink::ViewLink(CDSP550View& view, bool simulator) : view_(view) {
   if (!systemWatcher_) watcher_ = std::make_unique<DeviceWatcher>(*backend_, onChange);
 }
 
-ViewLink::~ViewLink() { Shutdown(); }
+ViewLink::~ViewLink() {
+  Shutdown();
+  update_.reset();  // unhooks from the connection before it goes
+}
 
 bool ViewLink::ConnectFirst() {
   if (shutDown_ || !connection_->ConnectFirst()) return false;
@@ -79,6 +85,10 @@ void ViewLink::Handle(int msg, intptr_t wParam, intptr_t lParam) {
       display->hide();
       emit view_.linkClosed();
       view_.MsgBox().ShowNotConnected();
+      break;
+    case LinkOutcome::kUpdateDone:
+      emit view_.linkClosed();
+      platform::messageBoxText(&view_, QString::fromUtf8(firmware::CompletedText()));
       break;
     case LinkOutcome::kOldFirmware:
       display->hide();

@@ -16,6 +16,9 @@
 
 class DeviceWatcher;
 class UdevWatcher;
+namespace firmware {
+class FirmwareUpdate;
+}
 class HidBackend;
 class ProcessorSimulator;
 
@@ -34,6 +37,7 @@ class ViewLink : public QObject {
   ~ViewLink() override;
 
   Connection& Link() { return *connection_; }
+  firmware::FirmwareUpdate& Update() { return *update_; }
   // The built-in processor when running with --simulator, else nullptr.
   ProcessorSimulator* Simulator() const { return simulator_.get(); }
 
@@ -55,6 +59,7 @@ class ViewLink : public QObject {
   // The system's device events for real processors; the simulator (or a
   // system without them) is polled.
   std::unique_ptr<UdevWatcher> systemWatcher_;
+  std::unique_ptr<firmware::FirmwareUpdate> update_;
   std::unique_ptr<DeviceWatcher> watcher_;
   bool shutDown_ = false;
 };

@@ -1,0 +1,163 @@
+// The preset load and save dialogs end to end against the built-in processor
+// simulator.
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "tests/tuner/app/AppFixture.h"
+#include "tuner/app/CDSP550Doc.h"
+#include "tuner/app/DisplayDlg.h"
+#include "tuner/app/InputSourceNameDlg.h"
+#include "tuner/app/MainFormIds.h"
+#include "tuner/app/SourceLoadDlg.h"
+#include "tuner/app/SourceSaveDlg.h"
+#include "tuner/app/ViewLink.h"
+#include "tuner/model/CKTV_Data.h"
+#include "tuner/model/Globals.h"
+#include "tuner/platform/ControlId.h"
+#include "tuner/platform/FileDialog.h"
+#include "tuner/platform/Language.h"
+#include "tuner/platform/MessageBox.h"
+#include "tuner/sim/ProcessorSimulator.h"
+
+using namespace app;
+
+namespace {
+
+class SourceDlgTest : public AppFixture {
+ protected:
+  void SetUp() override {
+    AppFixture::SetUp();
+    CommandLine cl;
+    cl.simulator = true;
+    start(cl);
+    platform::setChinese(false);
+    ASSERT_TRUE(waitUntil([] { return g_bConnected.load() == 1; }));
+  }
+  void TearDown() override { platform::setFileDialogHook(nullptr); }
+
+  ProcessorSimulator& sim() { return *view()->Link()->Simulator(); }
+  // No transfer running and the live settings applied.
+  bool Idle() { return !view()->TransferDisplay()->isVisible() && g_bConnected.load() == 1; }
+
+  // Answers the name entry that the next click opens.
+  static void EnterName(const QString& name) {
+    QTimer::singleShot(0, [name] {
+      auto* entry = qobject_cast<InputSourceNameDlg*>(QApplication::activeModalWidget());
+      ASSERT_NE(entry, nullptr);
+      entry->Edit()->setText(name);
+      entry->accept();
+    });
+  }
+
+  QString Captions(SourceDlg& dlg) {
+    QStringList texts;
+    for (int slot = 1; slot <= 6; ++slot) texts << dlg.SlotButton(slot)->text();
+    return texts.join(",");
+  }
+  QString FormPresetName() {
+    return platform::findControl<QLabel>(view(), ids::kPresetNameShown)->text();
+  }
+};
+
+}  // namespace
+
+TEST_F(SourceDlgTest, CaptionsFollowTheConnection) {
+  sim().SetSlotName(2, "Jazz");
+  view()->Link()->Link().Disconnect();
+  ASSERT_TRUE(view()->Link()->ConnectFirst());
+  ASSERT_TRUE(waitUntil([&] { return g_bConnected.load() == 1; }));
+  SourceLoadDlg load(*view());
+  EXPECT_EQ(load.windowTitle(), "Source Load");
+  EXPECT_EQ(Captions(load), "Source1,Jazz,Source3,Source4,Source5,Source6");
+
+  view()->Link()->Link().Disconnect();
+  SourceLoadDlg offline(*view());
+  EXPECT_EQ(Captions(offline), "Source1,Source2,Source3,Source4,Source5,Source6");
+  platform::setChinese(true);
+  SourceSaveDlg save(*view());
+  EXPECT_EQ(save.windowTitle(), QString::fromUtf8("音效保存"));
+  EXPECT_EQ(save.SlotButton(1)->text(), QString::fromUtf8("音效1"));
+  platform::setChinese(false);
+}
+
+TEST_F(SourceDlgTest, SaveRecallAndDeleteSlotThree) {
+  SourceSaveDlg save(*view());
+  EnterName("Evening");
+  QTest::mouseClick(save.SlotButton(3), Qt::LeftButton);
+  EXPECT_EQ(save.SlotButton(3)->text(), "Evening");
+  EXPECT_EQ(FormPresetName(), "Evening");
+  ASSERT_TRUE(waitUntil([&] { return sim().SlotName(3) == "Evening" && Idle(); }));
+  {
+    LinkGuard hold(view()->Command().Lock());
+    const uint8_t* live = view()->Document().Model().Image().ChannelRecord(0, 4);
+    EXPECT_EQ(sim().ChannelRecord(3, 4), std::vector<uint8_t>(live, live + 296));
+  }
+
+  // The processor's slot 3 differs from the live setting: recalling it brings it in.
+  std::vector<uint8_t> record = sim().ChannelRecord(3, 4);
+  record[252] = 96;  // 2 ms delay
+  sim().SetChannelRecord(3, 4, record);
+  SourceLoadDlg load(*view());
+  QTest::mouseClick(load.SlotButton(3), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] {
+    LinkGuard hold(view()->Command().Lock());
+    return Idle() && view()->Document().Model().Out(4).Delay() == 96;
+  }));
+  EXPECT_EQ(FormPresetName(), "Evening");
+
+  platform::MessageBoxRecorder boxes(platform::IDCANCEL);
+  load.RunSlotMenu(3, kSlotMenuDelete);
+  EXPECT_EQ(boxes.texts(), QStringList{"Are you delete this Source Data?"});
+  EXPECT_EQ(sim().SlotName(3), "Evening");
+  boxes.setAnswer(platform::IDOK);
+  load.RunSlotMenu(3, kSlotMenuDelete);
+  EXPECT_EQ(load.RightClickedSlot(), 3);
+  EXPECT_EQ(load.SlotButton(3)->text(), "Source3");
+  ASSERT_TRUE(waitUntil([&] { return sim().SlotName(3).empty() && Idle(); }));
+  EXPECT_EQ(sim().ChannelRecord(3, 4), record) << "the slot keeps its channels";
+}
+
+TEST_F(SourceDlgTest, LongNamesAreCutAndBlankNamesRefused) {
+  SourceSaveDlg save(*view());
+  EnterName("ABCDEFGHIJKLMNOPQRST");
+  QTest::mouseClick(save.SlotButton(2), Qt::LeftButton);
+  EXPECT_EQ(save.SlotButton(2)->text(), "ABCDEFGHIJKLMNOP");
+  ASSERT_TRUE(waitUntil([&] { return sim().SlotName(2) == "ABCDEFGHIJKLMNO" && Idle(); }));
+
+  platform::MessageBoxRecorder boxes;
+  for (const char* blank : {"", "   "}) {
+    EnterName(blank);
+    QTest::mouseClick(save.SlotButton(5), Qt::LeftButton);
+  }
+  const QString refused = "The name can not be all spaces!";
+  EXPECT_EQ(boxes.texts(), (QStringList{refused, refused}));
+  EXPECT_EQ(save.SlotButton(5)->text(), "Source5");
+  EXPECT_TRUE(sim().SlotName(5).empty());
+}
+
+TEST_F(SourceDlgTest, FileButtonsSaveTheCurrentPresetAndLoadItBack) {
+  const QString chosen = settingsDir.path() + "/bass";
+  platform::setFileDialogHook([&](const platform::FileDialogRequest& r) {
+    EXPECT_EQ(r.filter, r.save ? "*.dsps" : "*.dsps;*.dspa");
+    return r.save ? chosen : chosen + ".dsps";
+  });
+  SourceSaveDlg save(*view());
+  EXPECT_TRUE(save.CurrentPresetChoice()->isChecked());
+  QTest::mouseClick(save.CurrentPresetChoice(), Qt::LeftButton);
+  EXPECT_TRUE(save.CurrentPresetChoice()->isChecked()) << "clicking the one that is on changes nothing";
+  EXPECT_FALSE(save.AllSlotsChoice()->isChecked());
+  QTest::mouseClick(save.FileButton(), Qt::LeftButton);
+  EXPECT_EQ(QFileInfo(chosen + ".dsps").size(), 3404);
+  EXPECT_EQ(FormPresetName(), "bass");
+
+  SourceLoadDlg load(*view());
+  QTest::mouseClick(load.FileButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return Idle(); }));
+  EXPECT_EQ(FormPresetName(), "bass");
+}
