@@ -112,7 +112,7 @@ int Tunerctl::WithBackend(const std::function<int(HidBackend&)>& work) {
     std::fprintf(stderr, "%s\n", tr2("文件错误!", "error for file!"));
     return kExitUsage;
   }
-  SimHidBackend backend(sim);
+  SimHidBackend backend(sim, stateFile_);
   runningSimulator_ = sim.get();
   const int status = work(backend);
   runningSimulator_ = nullptr;

@@ -1,11 +1,13 @@
 #include "tuner/sim/SimHidBackend.h"
 
+#include "tuner/link/DeviceLock.h"
+
 namespace {
 
 class SimDevice : public HidDevice {
  public:
-  SimDevice(std::shared_ptr<ProcessorSimulator> sim, uint64_t generation)
-      : sim_(std::move(sim)), generation_(generation) {}
+  SimDevice(std::shared_ptr<ProcessorSimulator> sim, uint64_t generation, std::unique_ptr<DeviceLock> lock)
+      : sim_(std::move(sim)), generation_(generation), lock_(std::move(lock)) {}
   ~SimDevice() override { sim_->Close(generation_); }
 
   bool Write(const uint8_t* report, int) override {
@@ -25,11 +27,13 @@ class SimDevice : public HidDevice {
 
   std::shared_ptr<ProcessorSimulator> sim_;
   uint64_t generation_;
+  std::unique_ptr<DeviceLock> lock_;
 };
 
 }  // namespace
 
-SimHidBackend::SimHidBackend(std::shared_ptr<ProcessorSimulator> simulator) : simulator_(std::move(simulator)) {}
+SimHidBackend::SimHidBackend(std::shared_ptr<ProcessorSimulator> simulator, std::string stateFile)
+    : simulator_(std::move(simulator)), stateFile_(std::move(stateFile)) {}
 
 std::vector<HidDeviceInfo> SimHidBackend::Enumerate() {
   if (!simulator_->IsPlugged()) return {};
@@ -38,12 +42,17 @@ std::vector<HidDeviceInfo> SimHidBackend::Enumerate() {
 
 std::unique_ptr<HidDevice> SimHidBackend::Open(const std::string& path) {
   const uint64_t generation = simulator_->Generation();
-  inUse_ = path == kPath && simulator_->IsOpen();
-  if (path != kPath || !simulator_->TryOpen(generation)) {
+  std::unique_ptr<DeviceLock> lock;
+  // A state file not written yet has nothing to guard.
+  inUse_ = IsHeld(path) ||
+           (path == kPath && !stateFile_.empty() && DeviceLock::Take(stateFile_, &lock) == DeviceLock::Outcome::kHeldElsewhere);
+  if (path != kPath || inUse_ || !simulator_->TryOpen(generation)) {
     lastError_ = "cannot open " + path + (inUse_ ? ": in use by another program" : ": no such device");
     return nullptr;
   }
-  return std::make_unique<SimDevice>(simulator_, generation);
+  return std::make_unique<SimDevice>(simulator_, generation, std::move(lock));
 }
 
-bool SimHidBackend::IsHeld(const std::string& path) { return path == kPath && simulator_->IsOpen(); }
+bool SimHidBackend::IsHeld(const std::string& path) {
+  return path == kPath && (simulator_->IsOpen() || (!stateFile_.empty() && DeviceLock::IsHeld(stateFile_)));
+}

@@ -10,7 +10,9 @@ class SimHidBackend : public HidBackend {
  public:
   static constexpr const char* kPath = "sim:processor";
 
-  explicit SimHidBackend(std::shared_ptr<ProcessorSimulator> simulator);
+  // With a state file, an open also locks that file the way a real device
+  // node is locked, so that two programs never run one saved processor.
+  explicit SimHidBackend(std::shared_ptr<ProcessorSimulator> simulator, std::string stateFile = {});
   std::vector<HidDeviceInfo> Enumerate() override;
   std::unique_ptr<HidDevice> Open(const std::string& path) override;
   std::string LastError() const override { return lastError_; }
@@ -21,6 +23,7 @@ class SimHidBackend : public HidBackend {
 
  private:
   std::shared_ptr<ProcessorSimulator> simulator_;
+  std::string stateFile_;
   std::string lastError_;
   bool inUse_ = false;
 };

@@ -6,10 +6,12 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "tests/tuner/cli/TunerctlRun.h"
+#include "tuner/link/DeviceLock.h"
 #include "tuner/sim/ProcessorSimulator.h"
 
 TEST(Tunerctl, DumpJsonDescribesTheLiveSettings) {
@@ -54,6 +56,21 @@ TEST(Tunerctl, StateFileKeepsTheVirtualProcessorBetweenRuns) {
   const ProgramRun bad = Tunerctl("--simulator=" + state + " dump", true);
   EXPECT_EQ(bad.status, 2);
   EXPECT_NE(bad.out.find("error for file!"), std::string::npos);
+  std::filesystem::remove(state);
+}
+
+TEST(Tunerctl, AProcessorHeldByAnotherProgramIsRefusedAsInUse) {
+  const std::string state = TempPath("tunerctl-held-");
+  ASSERT_TRUE(ProcessorSimulator().Save(state));
+  {
+    // This test stands for the other program: it holds the processor's lock.
+    std::unique_ptr<DeviceLock> other;
+    ASSERT_EQ(DeviceLock::Take(state, &other), DeviceLock::Outcome::kLocked);
+    const ProgramRun held = Tunerctl("--simulator=" + state + " identify", true);
+    EXPECT_EQ(held.status, 1);
+    EXPECT_EQ(held.out, "the processor is in use by another program\n");
+  }
+  EXPECT_EQ(Tunerctl("--simulator=" + state + " identify").status, 0);
   std::filesystem::remove(state);
 }
 
