@@ -56,6 +56,17 @@ void ProcessorSimulator::ReceiveReport(const uint8_t* report) {
   if (handled && observer) observer(*handled);
 }
 
+bool ProcessorSimulator::ReceiveReport(const uint8_t* report, int timeoutMs) {
+  {
+    std::unique_lock<std::mutex> hold(mutex_);
+    if (!writable_.wait_for(hold, std::chrono::milliseconds(timeoutMs), [this] { return !faults_.stalledWrites; })) {
+      return false;
+    }
+  }
+  ReceiveReport(report);
+  return true;
+}
+
 std::optional<Command> ProcessorSimulator::HandleFrame(const uint8_t* frame, size_t n) {
   const std::optional<Command> c = ParseCommand(frame, n);
   if (!c) {
@@ -299,6 +310,7 @@ void ProcessorSimulator::SetStatus(int volume, int sound, int source) {
 void ProcessorSimulator::SetFaults(const SimulatorFaults& faults) {
   std::lock_guard<std::mutex> hold(mutex_);
   faults_ = faults;
+  writable_.notify_all();
 }
 
 SimulatorFaults ProcessorSimulator::Faults() const {

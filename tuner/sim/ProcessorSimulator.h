@@ -29,6 +29,7 @@ struct SimulatorFaults {
   LoaderFaults loader = {};     // the firmware loader's faults and pace
   int restartMs = 1500;         // after stage 176 the loader appears anew so late ...
   bool neverReturn = false;     // ... or never
+  bool stalledWrites = false;   // reports are not taken: writes time out
 };
 
 class ProcessorSimulator {
@@ -41,6 +42,9 @@ class ProcessorSimulator {
   // The USB side: one 65-byte output report from the PC, and the next input
   // report for it (1), or 0 when none is ready within the time.
   void ReceiveReport(const uint8_t* report);
+  // The same, as a write that waits at most timeoutMs for the processor to
+  // take the report (false: it did not).
+  bool ReceiveReport(const uint8_t* report, int timeoutMs);
   int TakeReport(uint8_t* report, int timeoutMs);
 
   // Plugging: an unplugged processor is not enumerated, and handles opened
@@ -121,6 +125,7 @@ class ProcessorSimulator {
 
   mutable std::mutex mutex_;
   std::condition_variable replyReady_;
+  std::condition_variable writable_;  // stalled writes may go on
   std::unique_ptr<ParamImage> memory_;
   std::vector<uint8_t> incoming_;
   std::deque<Pending> outgoing_;

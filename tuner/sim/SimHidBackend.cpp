@@ -10,10 +10,8 @@ class SimDevice : public HidDevice {
       : sim_(std::move(sim)), generation_(generation), lock_(std::move(lock)) {}
   ~SimDevice() override { sim_->Close(generation_); }
 
-  bool Write(const uint8_t* report, int) override {
-    if (!Alive()) return false;
-    sim_->ReceiveReport(report);
-    return true;
+  bool Write(const uint8_t* report, int timeoutMs) override {
+    return Alive() && sim_->ReceiveReport(report, timeoutMs);
   }
 
   int Read(uint8_t* report, int timeoutMs) override {

@@ -242,6 +242,14 @@ TEST(HidapiBackend, NoDeviceGivesAnEmptyListAndAClearError) {
   EXPECT_FALSE(transport.IsDeviceOpen());
 }
 
+TEST_F(SimulatorLink, ADeviceThatStopsTakingReportsEndsTheStepAsAFailedWrite) {
+  ASSERT_TRUE(ConnectAndReadBack());
+  sim->SetFaults({.stalledWrites = true});
+  ASSERT_TRUE(RunUntil(WM_LINK_FAILURE, std::chrono::seconds(5)));
+  EXPECT_EQ(outcomes.back(), LinkOutcome::kLinkLost);
+  EXPECT_FALSE(link.IsConnected());
+}
+
 TEST_F(SimulatorLink, SlowRepliesAreWaitedFor) {
   sim->SetFaults({.replyDelayMs = 50});
   ASSERT_TRUE(ConnectAndReadBack());
