@@ -52,6 +52,7 @@ MusicBox::MusicBox(const HostOptions& options, QObject* parent, RemoteCommandSer
     player_ = new Player(this);
     connect(player_, &Player::sendSonginformation, this, &MusicBox::RevtSonginformation);
     connect(player_, &Player::sendSongPos, this, &MusicBox::RevtSonginPos);
+    connect(player_, &Player::externalPlayerExited, this, &MusicBox::externalPlayerEnded);
     server_ = server ? server : new CommandServerState(this);
     if (!server_->parent())
         server_->setParent(this);
@@ -463,16 +464,26 @@ void MusicBox::update_Time()
     if (library && player_->stream()) {
         if (!PlayModes::streamEnded(player_->streamLength(), player_->streamPosition(), player_->isStreamActive()))
             return;
-        player_->setPlayerName(QStringLiteral("NULL"));
         player_->killzbPlayer(false);
     } else if (external && externalPosition_ >= song_.totalSeconds) {
         if (++endTicks_ <= MaxEndTicks)
             return;
-        externalPosition_ = 0;
-        player_->setPlayerName(QStringLiteral("NULL"));
     } else {
         return;
     }
+    fileEnded();
+}
+
+void MusicBox::externalPlayerEnded()
+{
+    if (player_->playerName() == QLatin1String("Mplayer"))
+        fileEnded();
+}
+
+void MusicBox::fileEnded()
+{
+    externalPosition_ = 0;
+    player_->setPlayerName(QStringLiteral("NULL"));
     playNextAtEnd();
     saveMinuteZero();
 }

@@ -94,6 +94,7 @@ public slots:
 
 private slots:
     void playDelayTick();
+    void externalPlayerEnded();
 
 private:
     void resumeOnArrival(const Deviceinformation& device);
@@ -102,6 +103,8 @@ private:
     void chooseByMode(bool forward);
     // The next file by mode once a file has ended (mode 3 forward).
     void playNextAtEnd();
+    // The end rule: the next file by mode, minute 0 saved.
+    void fileEnded();
     void publishTick(bool externalPlayer);
     // First and last index of the current file's folder in the media list.
     void saveMinuteZero();

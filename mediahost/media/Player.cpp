@@ -265,7 +265,18 @@ void Player::mplayerPlaying(const QString& path)
     if (!frozen_)
         killProcess();
     startMplayer({path, "-slave", "-quiet", "-zoom", "-vo", "null"}, &Player::PlayingdataReceive);
+    connect(process_, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this,
+            &Player::playingProcessFinished);
     frozen_ = false;
+}
+
+void Player::playingProcessFinished()
+{
+    // A killed process was disconnected first; a superseded frozen one is not ours.
+    if (sender() != process_ || frozen_)
+        return;
+    qDebug() << "mplayer has ended" << path_;
+    emit externalPlayerExited();
 }
 
 void Player::PlayingdataReceive()

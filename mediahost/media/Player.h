@@ -67,10 +67,14 @@ public:
 signals:
     void sendSonginformation(Songinformation info);
     void sendSongPos(int position);
+    // The external player's process ended on its own (not killed, not frozen):
+    // the file has ended, whatever its last position answer said.
+    void externalPlayerExited();
 
 private slots:
     void dataReceive();
     void PlayingdataReceive();
+    void playingProcessFinished();
     void update_Time();
     void ParseID3_Time();
 

@@ -8,6 +8,7 @@
 #include "mediahost/remote/QHttpServer.h"
 #include "tests/mediahost/fixtures/AudioFixtures.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -216,18 +217,29 @@ TEST_F(PlayControl, TheExternalPlayerAtItsEndMovesOn)
     EXPECT_EQ(minutesWritten().back(), 0);
 }
 
-// A short file played to its natural end (no seek) on the external player
-// still reaches the end rule and moves on.
-TEST_F(PlayControl, AShortFileOnTheExternalPlayerMovesOnWhenThePlayerExits)
+// Short files played to their natural end (no seek) on the external player:
+// its last position answer may be far below 100 %, but the process exits, and
+// that ends the file. Each moves on within a few seconds of its end.
+TEST_F(PlayControl, ShortFilesOnTheExternalPlayerMoveOnWhenThePlayerExits)
 {
-    tone("sda1/1.ogg", 3);
-    tone("sda1/2.flac", 30);
-    auto lib = startLibrary(2);
-    ASSERT_TRUE(waitFor([&] {
-        return lib->current().filePath == mp("sda1/1.ogg") && lib->player()->playerName() == QLatin1String("Mplayer");
-    }));
-    EXPECT_TRUE(playing(*lib, mp("sda1/2.flac")));
-    EXPECT_EQ(lib->currentIndex(), 1);
+    const int lengths[] = {1, 2, 3};
+    for (int seconds : lengths)
+        tone(QStringLiteral("sda1/%1.ogg").arg(seconds), seconds);
+    tone("sda1/4.flac", 30);
+    auto lib = startLibrary(4);
+    for (int seconds : lengths) {
+        const QString path = mp(QStringLiteral("sda1/%1.ogg").arg(seconds));
+        ASSERT_TRUE(waitFor([&] {
+            return lib->current().filePath == path && lib->player()->playerName() == QLatin1String("Mplayer")
+                && lib->player()->mplayerPid() != 0;
+        })) << seconds;
+        QElapsedTimer sincePlayerStarted;
+        sincePlayerStarted.start();
+        ASSERT_TRUE(waitFor([&] { return lib->current().filePath != path; })) << seconds;
+        EXPECT_LT(sincePlayerStarted.elapsed(), (seconds + 8) * 1000) << seconds;
+    }
+    EXPECT_TRUE(playing(*lib, mp("sda1/4.flac")));
+    EXPECT_EQ(lib->currentIndex(), 3);
 }
 
 } // namespace
