@@ -40,7 +40,7 @@ MusicBox::MusicBox(const HostOptions& options, QObject* parent, RemoteCommandSer
     connect(&mountWaitTimer_, &QTimer::timeout, this, &MusicBox::Losetiontiming);
     connect(&playDelayTimer_, &QTimer::timeout, this, &MusicBox::playDelayTick);
 
-    executeLinuxCmd(QStringLiteral("./rm.sh"));
+    runLinuxTool(QStringLiteral("./rm.sh"), {options_.mediaRoot});
 
     if (!watcher_.addPath(QStringLiteral("/dev")))
         qDebug() << "fileSystemWatcher invalid path!";
@@ -52,7 +52,11 @@ MusicBox::MusicBox(const HostOptions& options, QObject* parent, RemoteCommandSer
     player_ = new Player(this);
     connect(player_, &Player::sendSonginformation, this, &MusicBox::RevtSonginformation);
     connect(player_, &Player::sendSongPos, this, &MusicBox::RevtSonginPos);
+    connect(player_, &Player::sendSongTime, this, &MusicBox::RevtSongTime);
     connect(player_, &Player::externalPlayerExited, this, &MusicBox::externalPlayerEnded);
+    connect(player_, &Player::cannotPlay, this, &MusicBox::fileUnplayable);
+    skipTimer_.setSingleShot(true);
+    connect(&skipTimer_, &QTimer::timeout, this, [this] { chooseByMode(true); });
     server_ = server ? server : new CommandServerState(this);
     if (!server_->parent())
         server_->setParent(this);
@@ -71,6 +75,7 @@ MusicBox::~MusicBox()
     // The worker's queued reports must not reach a half-destroyed library.
     worker_->disconnect(this);
     delete worker_;
+    delete scanTool_; // a tool still running reports to no one
 }
 
 // ---- storage ------------------------------------------------------------------------
@@ -89,15 +94,47 @@ void MusicBox::Losetiontiming()
     updateUSBdeviceList();
 }
 
-QString MusicBox::getdeviceName(const QString& mountPoint)
-{
-    return labelFromMountOutput(executeLinuxCmd(QStringLiteral("mount -l")), mountPoint);
-}
-
+// The tools run without blocking the event loop (the serial links poll every
+// 20 ms); a scan asked for while one runs follows it.
 void MusicBox::updateUSBdeviceList()
 {
+    if (scanTool_) {
+        rescanWanted_ = true;
+        return;
+    }
+    scanTool_ = new LinuxTool(this);
+    connect(scanTool_, &LinuxTool::finished, this, [this](const QString& lsblk) {
+        const QStringList lines = usbLsblkLines(lsblk);
+        if (lines.isEmpty()) {
+            finishScan(lines, QString());
+            return;
+        }
+        // One mount table for every line: the labels of one scan agree.
+        scanTool_->deleteLater();
+        scanTool_ = new LinuxTool(this);
+        connect(scanTool_, &LinuxTool::finished, this,
+                [this, lines](const QString& mount) { finishScan(lines, mount); });
+        scanTool_->run(QStringLiteral("mount -l"));
+    });
+    scanTool_->run(QStringLiteral("lsblk -f -P"));
+}
+
+void MusicBox::finishScan(const QStringList& lsblkLines, const QString& mountOutput)
+{
+    scanTool_->deleteLater();
+    scanTool_ = nullptr;
+    applyScan(lsblkLines, mountOutput);
+    if (rescanWanted_) {
+        rescanWanted_ = false;
+        updateUSBdeviceList();
+    }
+    emit storageScanned();
+}
+
+void MusicBox::applyScan(const QStringList& lsblkLines, const QString& mountOutput)
+{
     QList<Deviceinformation> found;
-    for (const QString& line : usbLsblkLines(executeLinuxCmd(QStringLiteral("lsblk -f -P")))) {
+    for (const QString& line : lsblkLines) {
         LsblkLine parsed = parseLsblkLine(line);
         if (parsed.awaitingMount) {
             if (mountRetries_ > MaxMountRetries)
@@ -105,7 +142,7 @@ void MusicBox::updateUSBdeviceList()
             mountWaitTimer_.start(MountWaitMs);
             ++mountRetries_;
         }
-        parsed.device.label = getdeviceName(parsed.device.mountPoint);
+        parsed.device.label = labelFromMountOutput(mountOutput, parsed.device.mountPoint);
         if (parsed.isMounted())
             found.append(parsed.device);
     }
@@ -145,14 +182,7 @@ void MusicBox::delemediaList(const QString& uuid)
                      mediaList_.end());
 }
 
-void MusicBox::seekMainProess()
-{
-    const QStringList pids = executeLinuxCmd(QStringLiteral("pidof mplayer")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (pids.isEmpty() || pids.first().trimmed().isEmpty())
-        return;
-    executeLinuxCmd(QStringLiteral("kill -19 ") + pids.first().trimmed());
-    player_->setFrozen(true);
-}
+void MusicBox::seekMainProess() { player_->freeze(); }
 
 void MusicBox::RecmediaInfo(QString fileName, QString filePath, QString suffix, QString uuid)
 {
@@ -221,6 +251,7 @@ void MusicBox::Changesonghandle(int index)
 {
     if (index < 0 || index >= mediaList_.size())
         return;
+    skipTimer_.stop();
     player_->killzbPlayer(false);
     player_->setPlaying(false);
     player_->setPlayerName(QStringLiteral("NULL"));
@@ -361,9 +392,39 @@ void MusicBox::SetplayTackPath(QString path)
 
 // ---- file information -------------------------------------------------------------------
 
-void MusicBox::RevtSonginPos(int position)
+void MusicBox::RevtSonginPos(int percent)
 {
-    externalPosition_ = int((position + 1) * 0.01 * song_.totalSeconds);
+    externalPosition_ = int((percent + 1) * 0.01 * song_.totalSeconds);
+}
+
+void MusicBox::RevtSongTime(int seconds) { externalPosition_ = seconds; }
+
+void MusicBox::fileUnplayable()
+{
+    player_->setPlayerName(QStringLiteral("NULL"));
+    player_->killzbPlayer(false);
+    publishNothingPlaying();
+    // One full round of failures: every file is bad, so stop instead of looping.
+    if (++failuresInARow_ >= mediaList_.size()) {
+        qDebug() << "no file of the media list can be played";
+        player_->setPlaying(false);
+        return;
+    }
+    skipTimer_.start(PlayDelayMs);
+}
+
+void MusicBox::publishNothingPlaying()
+{
+    position_ = length_ = 0;
+    song_ = Songinformation{};
+    curfile_ = CurfileInfo{};
+    for (const char* key : {"Currentlyname", "Currentlypath", "Albumname", "Artistname"})
+        setServerField(QLatin1String(key), QString());
+    setServerField(QStringLiteral("Playbacktime"), 0);
+    setServerField(QStringLiteral("Totaltime"), 0);
+    emit UploadFeilInfo(curfile_);
+    heartbeat_.positionSeconds = heartbeat_.lengthSeconds = 0;
+    emit Uploadheartbeat(heartbeat_);
 }
 
 void MusicBox::getFiletypeLabel(QString sampleRate, const QString& decoder)
@@ -399,6 +460,7 @@ QString MusicBox::labelOfDevice(const QString& uuid) const
 
 void MusicBox::RevtSonginformation(Songinformation info)
 {
+    failuresInARow_ = 0;
     endTicks_ = 0;
     externalPosition_ = 0;
     song_ = info;
@@ -462,7 +524,7 @@ void MusicBox::update_Time()
     }
 
     if (library && player_->stream()) {
-        if (!PlayModes::streamEnded(player_->streamLength(), player_->streamPosition(), player_->isStreamActive()))
+        if (!player_->hasStreamStopped())
             return;
         player_->killzbPlayer(false);
     } else if (external && externalPosition_ >= song_.totalSeconds) {

@@ -9,6 +9,7 @@
 #include "mediahost/core/RemoteCommandServer.h"
 #include "mediahost/core/Records.h"
 #include "mediahost/media/EumeThread.h"
+#include "mediahost/media/LinuxCommand.h"
 #include "mediahost/media/PlayModes.h"
 #include "mediahost/media/Player.h"
 
@@ -43,8 +44,9 @@ public:
     void togglePlayer() override { player_->Play(); }
 
     // Storage.
+    // Starts a device scan (lsblk, mount); storageScanned() when it is applied.
     void updateUSBdeviceList();
-    QString getdeviceName(const QString& mountPoint);
+    bool isScanning() const { return scanTool_ != nullptr; }
     void delemediaList(const QString& uuid);
     void seekMainProess();
 
@@ -76,7 +78,8 @@ public slots:
     void RecmediaInfo(QString fileName, QString filePath, QString suffix, QString uuid);
     void RecmedieOver(QString uuid);
     void RevtSonginformation(Songinformation info);
-    void RevtSonginPos(int position);
+    void RevtSonginPos(int percent);
+    void RevtSongTime(int seconds);
 
     void NextSong() override;
     void LastSong() override;
@@ -92,11 +95,19 @@ public slots:
     void GetHttpSeverPlayFeilePath(QString path) { SetplayTackPath(path); }
     void GetHttpSearchFileName(QString text);
 
+signals:
+    // A device scan has been applied (a scan asked for meanwhile has started).
+    void storageScanned();
+
 private slots:
     void playDelayTick();
     void externalPlayerEnded();
+    // The chosen file cannot be played: the next by mode after the play delay.
+    void fileUnplayable();
 
 private:
+    void finishScan(const QStringList& lsblkLines, const QString& mountOutput);
+    void applyScan(const QStringList& lsblkLines, const QString& mountOutput);
     void resumeOnArrival(const Deviceinformation& device);
     void stepTo(int index);
     // Next (forward) or previous file by play mode.
@@ -105,6 +116,8 @@ private:
     void playNextAtEnd();
     // The end rule: the next file by mode, minute 0 saved.
     void fileEnded();
+    // Position, length and the current-file records cleared.
+    void publishNothingPlaying();
     void publishTick(bool externalPlayer);
     // First and last index of the current file's folder in the media list.
     void saveMinuteZero();
@@ -118,7 +131,11 @@ private:
     QTimer mountWaitTimer_;
     QTimer playDelayTimer_;
     QTimer updateTimer_;
+    QTimer skipTimer_;
+    int failuresInARow_ = 0;
     QFileSystemWatcher watcher_;
+    LinuxTool* scanTool_ = nullptr;
+    bool rescanWanted_ = false;
     Player* player_ = nullptr;
     RemoteCommandServer* server_ = nullptr;
 

@@ -1,7 +1,5 @@
 #include "mediahost/media/PlayModes.h"
 
-#include <cmath>
-
 namespace PlayModes {
 
 namespace {
@@ -118,11 +116,6 @@ std::optional<quint8> minuteToSave(qint64 positionSeconds, int savedMinute)
     if (int(minute) - savedMinute == 1)
         return minute;
     return std::nullopt;
-}
-
-bool streamEnded(double lengthSeconds, double positionSeconds, bool active)
-{
-    return std::trunc(lengthSeconds) <= std::trunc(positionSeconds + 0.5) && !active;
 }
 
 } // namespace PlayModes

@@ -1,8 +1,7 @@
 #pragma once
 // Which file of the media list plays next under each play mode, and the
-// decisions of the 500 ms update tick (minute save, end of a file). Free of
-// the player and of timers, so every rule can be tested on a list alone;
-// MusicBox starts the chosen file.
+// minute save of the 500 ms update tick. Free of the player and of timers,
+// so every rule can be tested on a list alone; MusicBox starts the chosen file.
 
 #include "mediahost/core/Records.h"
 
@@ -70,9 +69,5 @@ quint8 playedMinute(qint64 positionSeconds);
 // The minute to write to the DSP on this tick, if any: the played minute
 // when it is exactly one above the one saved last.
 std::optional<quint8> minuteToSave(qint64 positionSeconds, int savedMinute);
-
-// A library stream has ended: its whole seconds are not above the position
-// rounded to the nearest second, and it no longer plays.
-bool streamEnded(double lengthSeconds, double positionSeconds, bool active);
 
 } // namespace PlayModes

@@ -2,19 +2,15 @@
 
 #include "mediahost/audio/zembla.h"
 #include "mediahost/media/FileTypeLabels.h"
+#include "mediahost/media/MplayerAnswer.h"
 
 #include <QDebug>
 
 #include <cmath>
 
-namespace {
+#include <signal.h>
 
-// The value of a slave answer KEY='VALUE': after the last "=", quotes removed.
-QString answerValue(const QString& line)
-{
-    QString value = line.mid(line.lastIndexOf(QLatin1Char('=')) + 1);
-    return value.mid(1, value.size() - 2);
-}
+namespace {
 
 // The stream kinds the library reads, by the program's own codes.
 constexpr DWORD kDsdStreamType = 0x11700;
@@ -48,11 +44,16 @@ void Player::SetFilePath(const QString& path, const QString& suffix)
 {
     path_ = path;
     suffix_ = suffix;
+    // Nothing learned about the previous file may show for this one.
+    bitrate_.clear();
+    decoder_.clear();
+    sampleRate_.clear();
+    album_.clear();
+    artist_.clear();
+    totalSeconds_ = 0;
     const bool dsd = suffix == QLatin1String("dsf") || suffix == QLatin1String("dff");
-    if (!dsd) {
-        tagTimer_.start();
+    if (!dsd)
         AnalysisID3(path);
-    }
     if (suffix == QLatin1String("mp3")) {
         createStream(Engine::Plain);
         playerName_ = QStringLiteral("ZBplayer");
@@ -60,12 +61,8 @@ void Player::SetFilePath(const QString& path, const QString& suffix)
         killProcess();
         createStream(Engine::Dsd);
         decoder_ = QStringLiteral("ffdsd");
-        bitrate_.clear();
-        sampleRate_.clear();
-        album_.clear();
-        artist_.clear();
         playerName_ = lastPlayerName_ = QStringLiteral("ZBplayer");
-        emit sendSonginformation(currentInfo());
+        reportOpened();
     } else if (suffix == QLatin1String("ape") || suffix == QLatin1String("flac")) {
         createStream(suffix == QLatin1String("ape") ? Engine::Ape : Engine::Flac);
         playerName_ = lastPlayerName_ = QStringLiteral("ZBplayer");
@@ -94,6 +91,7 @@ void Player::createStream(Engine engine)
         BASS_StreamFree(stream_); // one stream at a time
         stream_ = 0;
     }
+    streamStarted_ = false;
     const QByteArray file = path_.toLocal8Bit();
     const char* f = file.constData();
     switch (engine) {
@@ -124,12 +122,19 @@ void Player::killzbPlayer(bool all)
 
 // ---- the tag query ----------------------------------------------------------------
 
-void Player::startMplayer(const QStringList& arguments, void (Player::*reader)())
+void Player::startMplayer(const QStringList& arguments, void (Player::*reader)(),
+                          void (Player::*ended)(QProcess*))
 {
-    process_ = new QProcess(this);
-    process_->setProcessChannelMode(QProcess::MergedChannels);
-    connect(process_, &QProcess::readyRead, this, reader);
-    process_->start(mplayerPath_, arguments);
+    QProcess* p = new QProcess(this);
+    process_ = p;
+    p->setProcessChannelMode(QProcess::MergedChannels);
+    connect(p, &QProcess::readyRead, this, reader);
+    connect(p, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this, [this, p, ended] { (this->*ended)(p); });
+    connect(p, &QProcess::errorOccurred, this, [this, p, ended](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            (this->*ended)(p);
+    });
+    p->start(mplayerPath_, arguments);
 }
 
 void Player::killProcess()
@@ -144,63 +149,102 @@ void Player::killProcess()
     old->deleteLater();
 }
 
+QList<MplayerAnswer> Player::answersOf(QProcess* source, bool log)
+{
+    QList<MplayerAnswer> answers;
+    while (source && source == process_ && source->canReadLine()) {
+        QString line = QString::fromLocal8Bit(source->readLine());
+        line.chop(line.endsWith(QLatin1Char('\n')) ? 1 : 0);
+        if (log)
+            qDebug() << line;
+        answers.append(parseMplayerAnswer(line));
+    }
+    return answers;
+}
+
 void Player::AnalysisID3(const QString& path)
 {
     if (!frozen_)
         killProcess();
-    startMplayer({path, "-slave", "-quiet", "-zoom", "-vo", "null", "-ao", "null"}, &Player::dataReceive);
+    startMplayer({path, "-slave", "-quiet", "-zoom", "-vo", "null", "-ao", "null"}, &Player::dataReceive,
+                 &Player::tagQueryEnded);
+    // A busy board may take a while to start mplayer: the wait counts silence
+    // from the start, not the time since the file was chosen.
+    connect(process_, &QProcess::started, this, [this, p = process_.data()] {
+        if (p == process_)
+            tagTimer_.start();
+    });
     for (const char* query : {"get_time_length\n", "get_percent_pos\n", "get_audio_bitrate\n", "get_audio_codec\n",
                               "get_meta_album\n", "get_meta_artist\n", "get_audio_samples\n"})
         sendCommand(query);
 }
 
-void Player::dataReceive()
+void Player::dataReceive() { takeTagAnswers(qobject_cast<QProcess*>(sender())); }
+
+void Player::takeTagAnswers(QProcess* source)
 {
-    QProcess* source = qobject_cast<QProcess*>(sender());
-    while (source && source == process_ && source->canReadLine()) {
-        QString line = QString::fromLocal8Bit(source->readLine());
-        line.chop(line.endsWith(QLatin1Char('\n')) ? 1 : 0);
-        qDebug() << line;
-        if (line.startsWith(QLatin1String("ANS_AUDIO_CODEC"))) {
-            decoder_ = answerValue(line);
-            if (decoder_ != canonicalDecoder(decoder_)) {
-                qDebug() << "decoder" << decoder_ << "taken as" << canonicalDecoder(decoder_);
-                decoder_ = canonicalDecoder(decoder_);
-            }
-        } else if (line.startsWith(QLatin1String("ANS_AUDIO_SAMPLES"))) {
-            tagTimer_.stop();
-            const QString value = answerValue(line);
-            sampleRate_ = value.left(value.indexOf(QLatin1Char(',')));
-            killProcess();
-            frozen_ = false;
-            StartPlaying();
-        } else if (line.startsWith(QLatin1String("ANS_AUDIO_BITRATE"))) {
-            bitrate_ = answerValue(line);
-        } else if (line.startsWith(QLatin1String("ANS_META_ALBUM"))) {
-            album_ = answerValue(line);
-        } else if (line.startsWith(QLatin1String("ANS_META_ARTIST"))) {
-            artist_ = answerValue(line);
-        } else if (line.startsWith(QLatin1String(" author"))) {
-            album_ = line.mid(line.lastIndexOf(QLatin1Char(':')) + 1);
-        } else if (line.startsWith(QLatin1String("ANS_LENGTH"))) {
-            totalSeconds_ = qint32(line.mid(11).toFloat());
-        }
+    for (const MplayerAnswer& answer : answersOf(source, true)) {
+        if (source != process_)
+            return; // the samples answer has ended the query
+        takeTagAnswer(answer);
     }
+}
+
+void Player::takeTagAnswer(const MplayerAnswer& answer)
+{
+    tagTimer_.start(); // it still talks
+    switch (answer.kind) {
+    case MplayerAnswerKind::AudioCodec:
+        decoder_ = answer.text;
+        if (decoder_ != canonicalDecoder(decoder_)) {
+            qDebug() << "decoder" << decoder_ << "taken as" << canonicalDecoder(decoder_);
+            decoder_ = canonicalDecoder(decoder_);
+        }
+        break;
+    case MplayerAnswerKind::AudioSamples:
+        tagTimer_.stop();
+        sampleRate_ = answer.text;
+        killProcess();
+        frozen_ = false;
+        StartPlaying();
+        break;
+    case MplayerAnswerKind::AudioBitrate: bitrate_ = answer.text; break;
+    case MplayerAnswerKind::MetaAlbum: album_ = answer.text; break;
+    case MplayerAnswerKind::MetaArtist: artist_ = answer.text; break;
+    case MplayerAnswerKind::Author: album_ = answer.text; break;
+    case MplayerAnswerKind::Length: totalSeconds_ = qint32(answer.number); break;
+    default: break;
+    }
+}
+
+void Player::tagQueryEnded(QProcess* source)
+{
+    takeTagAnswers(source);
+    if (source != process_)
+        return;
+    qDebug() << "mplayer ended without the sample rate of" << path_;
+    ParseID3_Time();
 }
 
 void Player::ParseID3_Time()
 {
+    tagTimer_.stop();
     killProcess();
     frozen_ = false;
-    if (suffix_ != QLatin1String("wav"))
+    if (suffix_ == QLatin1String("wav")) {
+        createStream(Engine::Plain);
+        decoder_ = QStringLiteral("pcm");
+        sampleRate_ = QStringLiteral("48000 Hz");
+        album_ = artist_ = bitrate_ = QStringLiteral("zembla");
+        playerName_ = lastPlayerName_ = QStringLiteral("ZBplayer");
+        reportOpened();
         return;
-    tagTimer_.stop();
-    createStream(Engine::Plain);
-    decoder_ = QStringLiteral("pcm");
-    sampleRate_ = QStringLiteral("48000 Hz");
-    album_ = artist_ = bitrate_ = QStringLiteral("zembla");
-    playerName_ = lastPlayerName_ = QStringLiteral("ZBplayer");
-    emit sendSonginformation(currentInfo());
+    }
+    // The stream opened by suffix plays without the query's answers.
+    if (stream_)
+        StartPlaying();
+    else
+        reportOpened();
 }
 
 // ---- choosing the engine ----------------------------------------------------------
@@ -248,7 +292,20 @@ void Player::StartPlaying()
         playerName_ = QStringLiteral("ZBplayer");
     }
     lastPlayerName_ = playerName_;
-    emit sendSonginformation(currentInfo());
+    if (engine == Engine::External)
+        emit sendSonginformation(currentInfo());
+    else
+        reportOpened();
+}
+
+void Player::reportOpened()
+{
+    if (stream_) {
+        emit sendSonginformation(currentInfo());
+        return;
+    }
+    qDebug() << "cannot play" << path_;
+    emit cannotPlay();
 }
 
 // ---- the external player ----------------------------------------------------------
@@ -264,16 +321,15 @@ void Player::mplayerPlaying(const QString& path)
 {
     if (!frozen_)
         killProcess();
-    startMplayer({path, "-slave", "-quiet", "-zoom", "-vo", "null"}, &Player::PlayingdataReceive);
-    connect(process_, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this,
-            &Player::playingProcessFinished);
+    startMplayer({path, "-slave", "-quiet", "-zoom", "-vo", "null"}, &Player::PlayingdataReceive,
+                 &Player::playingProcessEnded);
     frozen_ = false;
 }
 
-void Player::playingProcessFinished()
+void Player::playingProcessEnded(QProcess* source)
 {
     // A killed process was disconnected first; a superseded frozen one is not ours.
-    if (sender() != process_ || frozen_)
+    if (source != process_ || frozen_)
         return;
     qDebug() << "mplayer has ended" << path_;
     emit externalPlayerExited();
@@ -281,15 +337,24 @@ void Player::playingProcessFinished()
 
 void Player::PlayingdataReceive()
 {
-    QProcess* source = qobject_cast<QProcess*>(sender());
-    while (source && source == process_ && source->canReadLine()) {
-        QString line = QString::fromLocal8Bit(source->readLine());
-        line.chop(line.endsWith(QLatin1Char('\n')) ? 1 : 0);
-        if (line.startsWith(QLatin1String("ANS_TIME_POSITION")))
-            emit sendSongPos(int(line.mid(18).toFloat()));
-        else if (line.startsWith(QLatin1String("ANS_PERCENT_POSITION")))
-            emit sendSongPos(int(line.mid(21).toFloat()));
+    for (const MplayerAnswer& answer : answersOf(qobject_cast<QProcess*>(sender()), false)) {
+        if (answer.kind == MplayerAnswerKind::TimePosition)
+            emit sendSongTime(int(answer.number));
+        else if (answer.kind == MplayerAnswerKind::PercentPosition)
+            emit sendSongPos(int(answer.number));
     }
+}
+
+void Player::freeze()
+{
+    if (!process_ || process_->state() != QProcess::Running)
+        return;
+    // Our own process: another mplayer on the machine is none of our business.
+    if (::kill(pid_t(process_->processId()), SIGSTOP) != 0) {
+        qDebug() << "cannot stop mplayer" << process_->processId();
+        return;
+    }
+    frozen_ = true;
 }
 
 void Player::sendCommand(const QByteArray& command)
@@ -314,7 +379,9 @@ void Player::Play()
     const bool library = playerName_ == QLatin1String("ZBplayer");
     if (!playing_) {
         if (library) {
-            if (!BASS_ChannelPlay(stream_, 0))
+            if (BASS_ChannelPlay(stream_, 0))
+                streamStarted_ = true;
+            else
                 Error(QString::number(BASS_ErrorGetCode()));
         } else if (playerName_ == QLatin1String("Mplayer")) {
             mplayerStop();
@@ -360,6 +427,8 @@ bool Player::setStreamPosition(double seconds)
 }
 
 bool Player::isStreamActive() const { return BASS_ChannelIsActive(stream_) != 0; }
+
+bool Player::hasStreamStopped() const { return stream_ && streamStarted_ && !isStreamActive(); }
 
 Player::DsdDetails Player::dsdDetails() const
 {

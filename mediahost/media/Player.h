@@ -5,6 +5,7 @@
 // engine is chosen from its answers.
 
 #include "mediahost/core/Records.h"
+#include "mediahost/media/MplayerAnswer.h"
 
 #include <QObject>
 #include <QPointer>
@@ -37,8 +38,9 @@ public:
     void SetVolume(int v);
     void Error(const QString& text);
 
-    // Freezing the external player (kill -19) is done by MusicBox; it marks it here.
-    void setFrozen(bool frozen) { frozen_ = frozen; }
+    // Stops (SIGSTOP) the external player's own process, when one runs; a
+    // frozen process is not killed before the next one starts.
+    void freeze();
     bool isFrozen() const { return frozen_; }
 
     bool isPlaying() const { return playing_; }
@@ -55,6 +57,9 @@ public:
     double streamPosition() const;
     bool setStreamPosition(double seconds);
     bool isStreamActive() const;
+    // The library stream was started and has stopped on its own: its data
+    // has ended, whatever length its header declared.
+    bool hasStreamStopped() const;
     // The library stream's DSD details: artist, first comment and DSD rate.
     struct DsdDetails {
         bool isDsd = false;
@@ -66,7 +71,11 @@ public:
 
 signals:
     void sendSonginformation(Songinformation info);
-    void sendSongPos(int position);
+    // Position answers of the external player: percent of the length, seconds.
+    void sendSongPos(int percent);
+    void sendSongTime(int seconds);
+    // The file cannot be played at all (no stream, no engine); nothing was reported for it.
+    void cannotPlay();
     // The external player's process ended on its own (not killed, not frozen):
     // the file has ended, whatever its last position answer said.
     void externalPlayerExited();
@@ -74,7 +83,6 @@ signals:
 private slots:
     void dataReceive();
     void PlayingdataReceive();
-    void playingProcessFinished();
     void update_Time();
     void ParseID3_Time();
 
@@ -85,7 +93,15 @@ private:
     void StartPlaying();
     void AnalysisID3(const QString& path);
     void mplayerPlaying(const QString& path);
-    void startMplayer(const QStringList& arguments, void (Player::*reader)());
+    // `ended` runs when the process exits or cannot start, unless killed first.
+    void startMplayer(const QStringList& arguments, void (Player::*reader)(), void (Player::*ended)(QProcess*));
+    QList<MplayerAnswer> answersOf(QProcess* source, bool log);
+    void takeTagAnswers(QProcess* source);
+    void takeTagAnswer(const MplayerAnswer& answer);
+    void tagQueryEnded(QProcess* source);
+    void playingProcessEnded(QProcess* source);
+    // sendSonginformation when there is something to play, cannotPlay otherwise.
+    void reportOpened();
     void killProcess();
     void sendCommand(const QByteArray& command);
     Songinformation currentInfo() const;
@@ -107,6 +123,7 @@ private:
     bool playing_ = false;
     QString path_;
     quint32 stream_ = 0;
+    bool streamStarted_ = false;
     bool frozen_ = false;
     QString lastPlayerName_ = QStringLiteral("null");
 };

@@ -1,8 +1,12 @@
 #include "MediaSandbox.h"
 
+#include "mediahost/media/MusicBox.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace {
 
@@ -26,11 +30,7 @@ MediaSandbox::MediaSandbox()
         && QDir().mkpath(mediaRoot())
         && writeFile(base + "/home/.mplayer/config", "ao=null\n")
         && writeFile(base + "/bin/lsblk", "#!/bin/sh\ncat \"" + base.toUtf8() + "/lsblk.out\" 2>/dev/null\n", true)
-        && writeFile(base + "/bin/mount", "#!/bin/sh\ncat \"" + base.toUtf8() + "/mount.out\" 2>/dev/null\n", true)
-        // pidof limited to this test's own children, so that parallel tests'
-        // players are never stopped.
-        && writeFile(base + "/bin/pidof",
-                     "#!/bin/sh\npids=$(pgrep -d ' ' -P $PPID -x \"$1\")\n[ -n \"$pids\" ] && echo $pids\n", true);
+        && writeFile(base + "/bin/mount", "#!/bin/sh\ncat \"" + base.toUtf8() + "/mount.out\" 2>/dev/null\n", true);
     qputenv("PATH", (base + "/bin:").toUtf8() + qgetenv("PATH"));
     qputenv("HOME", (base + "/home").toUtf8());
     qputenv("ZEMBLA_OUTPUT", "null");
@@ -98,4 +98,12 @@ QString MediaSandbox::systemMountLines()
         "proc on /proc type proc (rw,relatime)\n"
         "tmpfs on /run type tmpfs (rw,nosuid,nodev,size=196568k,nr_inodes=819200,mode=755)\n"
         "/dev/mmcblk0p1 on /boot type vfat (rw,relatime,fmask=0022,dmask=0022) [boot]\n");
+}
+
+bool MediaSandbox::scan(MusicBox& library)
+{
+    QSignalSpy scanned(&library, &MusicBox::storageScanned);
+    library.updateUSBdeviceList();
+    // A scan already running is applied first; the one asked for follows it.
+    return QTest::qWaitFor([&] { return !scanned.isEmpty() && !library.isScanning(); }, 30000);
 }

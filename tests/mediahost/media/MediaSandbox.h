@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+class MusicBox;
+
 class MediaSandbox {
 public:
     MediaSandbox();
@@ -30,6 +32,9 @@ public:
     // Lines every real machine has besides the sticks.
     static QString systemLsblkLines();
     static QString systemMountLines();
+
+    // Runs a device scan of the library and waits until it has been applied.
+    static bool scan(MusicBox& library);
 
 private:
     void write(const QString& name, const QString& text) const;

@@ -80,7 +80,7 @@ TEST_F(MusicBoxStorage, FindsBothPartitionsAndStartsTheFirstFileOnce)
                  + MediaSandbox::lsblkLine("sdb1", "exfat", "", "3333-CCCC", mp("sdb1")));
     box.setMount(MediaSandbox::systemMountLines() + stickOneMount()
                  + MediaSandbox::mountLine("/dev/sdb1", mp("sdb1"), "CAR"));
-    lib.updateUSBdeviceList();
+    ASSERT_TRUE(MediaSandbox::scan(lib));
     ASSERT_TRUE(waitFor([&] { return lib.mediaList().size() == 6; }));
     EXPECT_EQ(lib.mediaList().last().filePath, mp("sdb1/later.mp3"));
     EXPECT_EQ(lib.deviceList().size(), 3);
@@ -100,7 +100,7 @@ TEST_F(MusicBoxStorage, PullingThePlayingStickDropsItsFilesAndStopsThePlayer)
     EXPECT_TRUE(lib.player()->isPlaying());
 
     box.setLsblk(stickOneLsblk());
-    lib.updateUSBdeviceList();
+    ASSERT_TRUE(MediaSandbox::scan(lib));
     EXPECT_EQ(lib.mediaList().size(), 5);
     EXPECT_EQ(lib.currentIndex(), 0);
     EXPECT_FALSE(lib.player()->isPlaying());
@@ -110,13 +110,13 @@ TEST_F(MusicBoxStorage, PullingThePlayingStickDropsItsFilesAndStopsThePlayer)
     lib.SetplayTackPath(mp("sda1/a.wav"));
     ASSERT_EQ(lib.currentIndex(), 2);
     box.setLsblk(MediaSandbox::lsblkLine("sda1", "vfat", "MUSIC", "1111-AAAA", mp("sda1")));
-    lib.updateUSBdeviceList();
+    ASSERT_TRUE(MediaSandbox::scan(lib));
     EXPECT_EQ(lib.mediaList().size(), 4);
     EXPECT_EQ(lib.currentIndex(), 2);
 
     // Every tool silent: every device is gone.
     box.setLsblk("");
-    lib.updateUSBdeviceList();
+    ASSERT_TRUE(MediaSandbox::scan(lib));
     EXPECT_TRUE(lib.mediaList().isEmpty());
     EXPECT_TRUE(lib.deviceList().isEmpty());
 }
@@ -129,17 +129,17 @@ TEST_F(MusicBoxStorage, WaitsForAnUnmountedDeviceAtMostElevenTimes)
     // The first scan (800 ms) and then one retry a second.
     ASSERT_TRUE(waitFor([&] { return lib.mountRetries() >= 2; }));
     while (lib.mountRetries() <= MusicBox::MaxMountRetries)
-        lib.updateUSBdeviceList();
+        ASSERT_TRUE(MediaSandbox::scan(lib));
     EXPECT_EQ(lib.mountRetries(), 11);
     // Past the limit a scan that meets the unmounted device changes nothing,
     box.setLsblk(waiting + MediaSandbox::lsblkLine("sda1", "vfat", "MUSIC", "1111-AAAA", mp("sda1")));
-    lib.updateUSBdeviceList();
+    ASSERT_TRUE(MediaSandbox::scan(lib));
     EXPECT_TRUE(lib.deviceList().isEmpty());
     EXPECT_EQ(lib.mountRetries(), 11);
     // and once it has been mounted the scans work again.
     box.setLsblk(MediaSandbox::lsblkLine("sdc1", "vfat", "CAR", "4444-DDDD", mp("sdc1"))
                  + MediaSandbox::lsblkLine("sda1", "vfat", "MUSIC", "1111-AAAA", mp("sda1")));
-    lib.updateUSBdeviceList();
+    ASSERT_TRUE(MediaSandbox::scan(lib));
     EXPECT_EQ(lib.deviceList().size(), 2);
 }
 
@@ -153,7 +153,7 @@ TEST_F(MusicBoxStorage, ResumesTheSavedFileWhenItsStickComesBackUnderAnotherName
     lib.setResumePoint(2, box.mediaRoot() + "/sda1/B/03.flac", "5555-EEEE");
     QSignalSpy started(&lib, &MusicBox::UpdatePlayerInfor);
     box.setLsblk(MediaSandbox::lsblkLine("sdb1", "vfat", "", "5555-EEEE", mp("sdb1")));
-    lib.updateUSBdeviceList();
+    ASSERT_TRUE(MediaSandbox::scan(lib));
     ASSERT_EQ(started.size(), 1);
     EXPECT_TRUE(lib.isAutoStarted());
     EXPECT_EQ(lib.current(), (MediaObjectInfo{"03.flac", mp("sdb1/B/03.flac"), "flac", "5555-EEEE"}));

@@ -9,9 +9,13 @@
 #include "tests/mediahost/fixtures/AudioFixtures.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <ostream>
+#include <random>
 
 namespace {
 
@@ -43,6 +47,7 @@ protected:
         auto lib = std::make_unique<MusicBox>(options, nullptr, server);
         minutes = std::make_unique<QSignalSpy>(lib.get(), &MusicBox::DspsavesendTimerdata);
         started = std::make_unique<QSignalSpy>(lib.get(), &MusicBox::UpdatePlayerInfor);
+        fileInfos = std::make_unique<QSignalSpy>(lib.get(), &MusicBox::UploadFeilInfo);
         EXPECT_TRUE(waitFor([&] { return lib->mediaList().size() == files; }));
         return lib;
     }
@@ -69,6 +74,7 @@ protected:
     QHttpServer* server = nullptr; // owned by the library
     std::unique_ptr<QSignalSpy> minutes;
     std::unique_ptr<QSignalSpy> started;
+    std::unique_ptr<QSignalSpy> fileInfos;
 };
 
 TEST_F(PlayControl, TickReportsThePlayAndSavesEachMinuteThenZeroOnNext)
@@ -240,6 +246,121 @@ TEST_F(PlayControl, ShortFilesOnTheExternalPlayerMoveOnWhenThePlayerExits)
     }
     EXPECT_TRUE(playing(*lib, mp("sda1/4.flac")));
     EXPECT_EQ(lib->currentIndex(), 3);
+}
+
+// A stick whose first file is damaged and whose second is good.
+struct DamagedFile {
+    const char* name;
+    const char* file;     // the damaged file ("1-" sorts it first)
+    int truncatedPercent; // >0: a 12 s tone cut to that share of its bytes (plays a while)
+    enum Content { Truncated, Empty, HeaderOnly, RandomBytes, Folder, CapitalMp3 } content;
+};
+
+void PrintTo(const DamagedFile& c, std::ostream* os) { *os << c.name; }
+
+const DamagedFile kDamaged[] = {
+    {"truncatedFlac", "1-bad.flac", 25, DamagedFile::Truncated},
+    {"truncatedMp3", "1-bad.mp3", 25, DamagedFile::Truncated},
+    {"truncatedOgg", "1-bad.ogg", 25, DamagedFile::Truncated},
+    {"truncatedWav", "1-bad.wav", 25, DamagedFile::Truncated},
+    {"zeroBytes", "1-bad.flac", 0, DamagedFile::Empty},
+    {"headerOnlyFlac", "1-bad.flac", 0, DamagedFile::HeaderOnly},
+    {"randomBytes", "1-bad.mp3", 0, DamagedFile::RandomBytes},
+    {"folderNamedLikeASong", "1-bad.flac", 0, DamagedFile::Folder},
+    {"mp3NamedInCapitals", "1-bad.MP3", 0, DamagedFile::CapitalMp3},
+};
+
+// "fLaC" and its metadata blocks (each: last-flag and type, 24-bit length).
+qint64 flacHeaderSize(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray bytes = f.readAll();
+    qint64 at = 4;
+    while (at + 4 <= bytes.size()) {
+        const bool last = quint8(bytes[int(at)]) & 0x80;
+        at += 4 + ((quint8(bytes[int(at) + 1]) << 16) | (quint8(bytes[int(at) + 2]) << 8) | quint8(bytes[int(at) + 3]));
+        if (last)
+            return at;
+    }
+    return 0;
+}
+
+class DamagedFiles : public PlayControl, public ::testing::WithParamInterface<DamagedFile> {
+protected:
+    bool makeDamaged(const DamagedFile& c)
+    {
+        const QString path = mp(QStringLiteral("sda1/") + c.file);
+        const std::string target = path.toStdString();
+        const QString whole = box.mediaRoot() + "/whole." + QFileInfo(path).suffix().toLower();
+        QDir().mkpath(mp("sda1"));
+        switch (c.content) {
+        case DamagedFile::Truncated:
+        case DamagedFile::HeaderOnly: {
+            if (!fixtures::encodeTone(whole.toStdString(), {440, 12, 44100}))
+                return false;
+            const qint64 size = QFileInfo(whole).size();
+            const qint64 keep = c.content == DamagedFile::Truncated ? size * c.truncatedPercent / 100
+                                                                    : flacHeaderSize(whole);
+            return keep > 0 && fixtures::truncateCopy(whole.toStdString(), target, size_t(keep));
+        }
+        case DamagedFile::Empty:
+            return fixtures::writeBytes(target, {});
+        case DamagedFile::RandomBytes: {
+            std::mt19937 random(14);
+            std::vector<uint8_t> bytes(64 * 1024);
+            for (uint8_t& b : bytes)
+                b = uint8_t(random());
+            return fixtures::writeBytes(target, bytes);
+        }
+        case DamagedFile::Folder:
+            return QDir().mkpath(path);
+        case DamagedFile::CapitalMp3: // the engine table has no engine for it
+            return fixtures::encodeTone(whole.toStdString(), {440, 3, 44100}) && QFile::copy(whole, path);
+        }
+        return false;
+    }
+};
+
+// The damaged file never stalls playback: a truncated one plays what it has
+// and ends; one that cannot be played at all is skipped after the play delay
+// and never reported as playing. The good file then plays.
+TEST_P(DamagedFiles, AreFollowedByTheNextFile)
+{
+    const DamagedFile& c = GetParam();
+    ASSERT_TRUE(makeDamaged(c));
+    tone("sda1/2-good.flac", 30);
+    auto lib = startLibrary(c.content == DamagedFile::Folder ? 1 : 2);
+    ASSERT_TRUE(playing(*lib, mp("sda1/2-good.flac")));
+    EXPECT_EQ(lib->currentIndex(), c.content == DamagedFile::Folder ? 0 : 1);
+    bool badShown = false;
+    for (const QList<QVariant>& args : *fileInfos) {
+        const CurfileInfo info = args.at(0).value<CurfileInfo>();
+        badShown = badShown || utf16Text(info.name, info.nameUnits()) == QLatin1String(c.file);
+    }
+    EXPECT_EQ(badShown, c.content == DamagedFile::Truncated);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sticks, DamagedFiles, ::testing::ValuesIn(kDamaged),
+                         [](const ::testing::TestParamInfo<DamagedFile>& i) { return std::string(i.param.name); });
+
+TEST_F(PlayControl, AListOfUnplayableFilesIsTriedOnceRoundThenPlaybackStops)
+{
+    QDir().mkpath(mp("sda1"));
+    for (const char* name : {"a.flac", "b.mp3", "c.ogg"})
+        ASSERT_TRUE(fixtures::writeBytes(mp(QStringLiteral("sda1/") + name).toStdString(), {}));
+    auto lib = startLibrary(3);
+    ASSERT_TRUE(waitFor([&] { return started->size() == 3 && !lib->player()->isPlaying(); }));
+    // Longer than a play delay and a skip: nothing more is tried.
+    spin(MusicBox::PlayDelayMs * 3);
+    EXPECT_EQ(started->size(), 3);
+    EXPECT_EQ(server->field("Currentlyname").toString(), QString());
+    EXPECT_EQ(server->field("Playbacktime").toInt(), 0);
+
+    // A key still tries the next file.
+    lib->NextSong();
+    EXPECT_EQ(started->size(), 4);
 }
 
 } // namespace

@@ -135,12 +135,4 @@ TEST(MinuteSave, WritesEachNewMinuteOnceAndKeepsCountingPastAnHour)
     EXPECT_EQ(minuteToSave(31 * 60, 30), std::optional<quint8>(31));
 }
 
-TEST(EndOfFile, NeedsThePositionAtTheLengthAndAStoppedStream)
-{
-    EXPECT_TRUE(streamEnded(200.9, 199.5, false));  // 200 <= trunc(200.0)
-    EXPECT_FALSE(streamEnded(200.9, 199.4, false)); // 200 > 199
-    EXPECT_FALSE(streamEnded(200.0, 200.0, true));  // still playing
-    EXPECT_TRUE(streamEnded(0.0, 0.0, false));
-}
-
 } // namespace

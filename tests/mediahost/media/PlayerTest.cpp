@@ -56,10 +56,6 @@ bool makeSong(const OneStick& stick, const QString& ext)
     }
     if (ext == "ape")
         return QFile::copy(QString::fromStdString(fixtures::apeTonePath()), QString::fromStdString(path));
-    if (ext == "MP3") { // an MP3 named in capitals
-        const std::string mp3 = path.substr(0, path.size() - 3) + "tmp.mp3";
-        return fixtures::encodeTone(mp3, {1000, 2, 44100}) && QFile::rename(QString::fromStdString(mp3), QString::fromStdString(path));
-    }
     return fixtures::encodeTone(path, {1000, 2, 44100});
 }
 
@@ -83,7 +79,7 @@ const FormatCase kFormats[] = {
     {"ac3", "ZBplayer", 12, 1, 1, "AC3/44.1K"},  {"aac", "ZBplayer", 14, 1, 1, "AAC/44.1K"},
     {"m4a", "ZBplayer", 13, 1, 1, "M4A/44.1K"},  {"dts", "Mplayer", 9, 1, 1, "DTS/44.1K"},
     {"ape", "ZBplayer", 1, 1, 1, "APE/44.1K"},   {"dsf", "ZBplayer", 3, 9, 1, "DSD/DSD64"},
-    {"dff", "ZBplayer", 3, 9, 1, "DSD/DSD64"},   {"MP3", "NULL", 5, 1, 0, "MP3/44.1K"},
+    {"dff", "ZBplayer", 3, 9, 1, "DSD/DSD64"},
 };
 
 } // namespace
@@ -125,15 +121,11 @@ TEST_P(EveryFormat, ChoosesTheEngineAndReportsCodesAndLabels)
         // The external player starts a second later and plays the file.
         ASSERT_TRUE(waitFor([&] { return lib.player()->mplayerPid() != 0; }, kPlayWaitMs));
         EXPECT_EQ(lib.player()->totalSeconds(), 2);
-    } else {
-        EXPECT_EQ(lib.player()->stream(), 0u); // neither the file's opening nor the engine choice makes one
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, EveryFormat, ::testing::ValuesIn(kFormats),
-                         [](const ::testing::TestParamInfo<FormatCase>& i) {
-                             return std::string(QString(i.param.ext) == "MP3" ? "upperMP3" : i.param.ext);
-                         });
+                         [](const ::testing::TestParamInfo<FormatCase>& i) { return std::string(i.param.ext); });
 
 namespace {
 
@@ -156,6 +148,11 @@ TEST(ExternalPlayer, PauseAndResumeSendPauseTwice)
     ASSERT_TRUE(waitFor([&] { return !positions.isEmpty(); }));
     EXPECT_GE(positions.first().at(0).toInt(), 0);
     EXPECT_LE(positions.first().at(0).toInt(), 100);
+    // A time answer is seconds, not a percentage.
+    QSignalSpy seconds(&player, &Player::sendSongTime);
+    player.Playing_pos();
+    ASSERT_TRUE(waitFor([&] { return !seconds.isEmpty(); }));
+    EXPECT_LE(seconds.first().at(0).toInt(), 2);
     capturedLog.clear();
     qInstallMessageHandler(captureLog);
     stick.lib->togglePlayer();
@@ -175,7 +172,7 @@ TEST(ExternalPlayer, PullingItsStickFreezesIt)
     ASSERT_TRUE(waitFor([&] { return player.playerName() == "Mplayer" && player.mplayerPid() != 0; }, kPlayWaitMs));
     const qint64 pid = player.mplayerPid();
     stick.box.setLsblk("");
-    stick.lib->updateUSBdeviceList();
+    ASSERT_TRUE(MediaSandbox::scan(*stick.lib));
     EXPECT_TRUE(player.isFrozen());
     EXPECT_FALSE(player.isPlaying());
     EXPECT_TRUE(stick.lib->mediaList().isEmpty());
@@ -230,25 +227,19 @@ TEST(LibraryPlayer, StepsForwardAndBackInTheStream)
     EXPECT_EQ(BASS_ChannelIsActive(player.stream()), ZEMBLA_ACTIVE_PAUSED);
 }
 
-TEST(LibraryPlayer, VanishedFilesOpenNothingAndAWavWithoutAnswerFallsBack)
+TEST(LibraryPlayer, VanishedFilesAreReportedAsUnplayable)
 {
     MediaSandbox box;
     Player player;
     QSignalSpy info(&player, &Player::sendSonginformation);
-    for (const char* suffix : {"flac", "mp3", "ape", "dsf", "ogg"}) {
+    QSignalSpy failed(&player, &Player::cannotPlay);
+    int expected = 0;
+    // The WAV falls back to the library after the tag query; with nothing to open that fails too.
+    for (const char* suffix : {"flac", "mp3", "ape", "dsf", "ogg", "wav"}) {
         player.SetFilePath(box.mediaRoot() + "/gone/song." + suffix, suffix);
         EXPECT_EQ(player.stream(), 0u) << suffix;
+        ++expected;
+        ASSERT_TRUE(waitFor([&] { return failed.size() == expected; }, kPlayWaitMs)) << suffix;
     }
-    spin(1500);
-    EXPECT_EQ(info.size(), 1); // only the DSD file reports at once, with no stream
-    player.SetFilePath(box.mediaRoot() + "/gone/song.wav", "wav");
-    ASSERT_TRUE(waitFor([&] { return info.size() == 2; }, kPlayWaitMs));
-    const Songinformation song = info.last().at(0).value<Songinformation>();
-    EXPECT_EQ(song.decoder, "pcm");
-    EXPECT_EQ(song.sampleRate, "48000 Hz");
-    EXPECT_EQ(song.album, "zembla");
-    EXPECT_EQ(song.artist, "zembla");
-    EXPECT_EQ(song.bitrate, "zembla");
-    EXPECT_EQ(song.playerName, "ZBplayer");
-    EXPECT_EQ(player.stream(), 0u);
+    EXPECT_TRUE(info.isEmpty());
 }
