@@ -1,12 +1,15 @@
-// Enumeration of a generated tree of 20,000 music files by the worker against
-// `find` on the same tree, and the memory the media list of those files takes
-// in the library (peak resident size of this process after the walk).
+// Enumeration of generated trees of music files (100 per folder) by the worker
+// against `find` on the same tree, and the whole library on a stick of 20,000
+// and of 100,000 files: the time from its creation until the first file is
+// chosen and until the media list is complete, and the peak resident size of
+// this process (the smaller tree runs first, so each peak is its own).
 #include "mediahost/core/Records.h"
 #include "mediahost/media/EumeThread.h"
 #include "mediahost/media/MusicBox.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
@@ -18,29 +21,32 @@
 
 namespace {
 
-constexpr int kFiles = 20000;
 constexpr int kPerFolder = 100;
+constexpr int kSmall = 20000;
+constexpr int kLarge = 100000;
 
 struct Tree {
     QTemporaryDir dir;
+    int files;
     QString root() const { return dir.path() + "/stick"; }
-    Tree()
+    explicit Tree(int count) : files(count)
     {
         const char* suffixes[] = {"flac", "mp3", "wav", "dsf", "ape"};
-        for (int i = 0; i < kFiles; ++i) {
+        for (int i = 0; i < files; ++i) {
             const QString folder = QString("%1/artist%2/album%3").arg(root()).arg(i / 1000).arg(i / kPerFolder);
             if (i % kPerFolder == 0)
                 QDir().mkpath(folder);
-            QFile f(QString("%1/%2 track.%3").arg(folder).arg(i, 5, 10, QChar('0')).arg(suffixes[i % 5]));
+            QFile f(QString("%1/%2 track.%3").arg(folder).arg(i, 6, 10, QChar('0')).arg(suffixes[i % 5]));
             f.open(QIODevice::WriteOnly);
         }
     }
 };
 
-const Tree& tree()
+const Tree& tree(int files)
 {
-    static Tree t;
-    return t;
+    static Tree small(kSmall);
+    static Tree large(kLarge);
+    return files == kSmall ? small : large;
 }
 
 long peakRssKb()
@@ -52,33 +58,35 @@ long peakRssKb()
 
 void BM_EumeThread_Walk(benchmark::State& state)
 {
+    const Tree& t = tree(int(state.range(0)));
     for (auto _ : state) {
         EumeThread worker;
         int files = 0;
         bool over = false;
         QObject::connect(&worker, &EumeThread::sendmediaInfo, &worker, [&] { ++files; });
         QObject::connect(&worker, &EumeThread::sendEumOver, &worker, [&] { over = true; });
-        worker.addJob({tree().root(), "UUID"});
+        worker.addJob({t.root(), "UUID"});
         while (!over)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        if (files != kFiles)
+        if (files != t.files)
             state.SkipWithError("wrong number of files");
     }
-    state.counters["files"] = kFiles;
+    state.counters["files"] = t.files;
 }
 
 void BM_Find_Walk(benchmark::State& state)
 {
-    const std::string command = "find '" + tree().root().toStdString() + "' -type f > /dev/null";
+    const std::string command = "find '" + tree(int(state.range(0))).root().toStdString() + "' -type f > /dev/null";
     for (auto _ : state)
         if (std::system(command.c_str()) != 0)
             state.SkipWithError("find failed");
 }
 
-// The whole library on one stick of 20,000 files, via fake lsblk and mount.
-void BM_MusicBox_ListOf20000(benchmark::State& state)
+// The whole library on one stick, via fake lsblk and mount.
+void BM_MusicBox_List(benchmark::State& state)
 {
-    const QString bin = tree().dir.path() + "/bin";
+    const Tree& t = tree(int(state.range(0)));
+    const QString bin = t.dir.path() + "/bin";
     QDir().mkpath(bin);
     auto script = [&](const QString& name, const QString& text) {
         QFile f(bin + "/" + name);
@@ -87,23 +95,33 @@ void BM_MusicBox_ListOf20000(benchmark::State& state)
         f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
     };
     script("lsblk", QString("NAME=\"sda1\" FSTYPE=\"vfat\" LABEL=\"MUSIC\" UUID=\"1111-AAAA\" MOUNTPOINT=\"%1\"\n")
-                        .arg(tree().root()));
-    script("mount", QString("/dev/sda1 on %1 type vfat (rw,relatime) [MUSIC]\n").arg(tree().root()));
-    qputenv("PATH", (bin + ":").toUtf8() + qgetenv("PATH"));
+                        .arg(t.root()));
+    script("mount", QString("/dev/sda1 on %1 type vfat (rw,relatime) [MUSIC]\n").arg(t.root()));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", (bin + ":").toUtf8() + path);
     qputenv("ZEMBLA_OUTPUT", "null");
-    const long before = peakRssKb();
+    double firstFileMs = 0;
     for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
         MusicBox lib(HostOptions{});
-        while (lib.mediaList().size() < kFiles)
+        QObject::connect(&lib, &MusicBox::UpdatePlayerInfor, &lib, [&] {
+            if (firstFileMs == 0)
+                firstFileMs = clock.elapsed();
+        });
+        while (lib.mediaList().size() < t.files)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
+    qputenv("PATH", path);
+    state.counters["files"] = t.files;
+    state.counters["first_file_ms"] = firstFileMs;
     state.counters["peak_rss_MB"] = double(peakRssKb()) / 1024;
-    state.counters["peak_growth_MB"] = double(peakRssKb() - before) / 1024;
 }
 
-BENCHMARK(BM_EumeThread_Walk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_Find_Walk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_MusicBox_ListOf20000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_EumeThread_Walk)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_Find_Walk)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+// Smaller first: the peak resident size only grows.
+BENCHMARK(BM_MusicBox_List)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace
 
@@ -112,7 +130,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     registerRecordTypes();
     benchmark::Initialize(&argc, argv);
-    tree();
+    tree(kSmall);
+    tree(kLarge);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

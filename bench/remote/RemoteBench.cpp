@@ -1,7 +1,7 @@
 // The remote command server: search over a large media list, and current-data
 // queries answered over loopback.
 
-#include "mediahost/remote/MediaSearch.h"
+#include "mediahost/media/MediaSearch.h"
 #include "mediahost/remote/QHttpServer.h"
 #include "mediahost/remote/RemoteAnswer.h"
 

@@ -3,9 +3,6 @@
 // override for tests and demos.
 
 #include <QString>
-#include <QStringList>
-
-#include <optional>
 
 struct HostOptions {
     QString dspPort = QStringLiteral("/dev/ttyS2");
@@ -15,7 +12,3 @@ struct HostOptions {
     // TCP port of the command server.
     quint16 remotePort = 8080;
 };
-
-// Parses --dsp-port, --panel-port, --media-root and --port; nothing on an
-// unknown option or a bad value (the message says why).
-std::optional<HostOptions> parseHostOptions(const QStringList& arguments, QString* message);

@@ -30,8 +30,8 @@ public:
     void setSearchResults(const QVector<MediaObjectInfo>& results) { searchResults_ = results; }
 
 public slots:
-    // Sends the search results to the current client; no answer when there
-    // are none. A server without a network side (tests) has nobody to tell.
+    // The library has stored the results of the search asked for; the
+    // server answers with them (none when there are none).
     virtual void sendsearchresult() {}
 
 signals:

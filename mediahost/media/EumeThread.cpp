@@ -1,6 +1,6 @@
 #include "mediahost/media/EumeThread.h"
 
-#include "mediahost/core/PlayableFiles.h"
+#include "mediahost/media/PlayableFiles.h"
 
 #include <QFileInfo>
 

@@ -4,7 +4,7 @@
 #include "mediahost/media/FileTypeLabels.h"
 #include "mediahost/media/LinuxCommand.h"
 #include "mediahost/media/StorageScan.h"
-#include "mediahost/remote/MediaSearch.h"
+#include "mediahost/media/MediaSearch.h"
 
 #include <QDateTime>
 #include <QTime>
@@ -152,7 +152,7 @@ void MusicBox::applyScan(const QStringList& lsblkLines, const QString& mountOutp
             continue;
         if (currentIndex_ >= 0 && currentIndex_ < mediaList_.size()
             && mediaList_.at(currentIndex_).deviceUuid == gone.uuid) {
-            if (player_->playerName() == QLatin1String("Mplayer"))
+            if (player_->engine() == PlayerEngine::External)
                 seekMainProess();
             player_->setPlaying(false);
             currentIndex_ = 0;
@@ -254,7 +254,7 @@ void MusicBox::Changesonghandle(int index)
     skipTimer_.stop();
     player_->killzbPlayer(false);
     player_->setPlaying(false);
-    player_->setPlayerName(QStringLiteral("NULL"));
+    player_->setEngine(PlayerEngine::None);
     current_ = mediaList_.at(index);
     emit UpdatePlayerInfor(current_);
     testPlay(current_.filePath, current_.suffix);
@@ -285,7 +285,7 @@ void MusicBox::playDelayTick()
     if (current_.filePath == pendingPath_)
         writeResumeRecord(current_);
     playDelayTimer_.stop();
-    if (player_->playerName() == QLatin1String("ZBplayer")) {
+    if (player_->engine() == PlayerEngine::Library) {
         player_->Play(); // pauses the new stream
         player_->Play(); // and starts it
     }
@@ -338,7 +338,7 @@ void MusicBox::playNextAtEnd()
 
 void MusicBox::NextSong()
 {
-    player_->setPlayerName(QStringLiteral("NULL"));
+    player_->setEngine(PlayerEngine::None);
     if (!mediaList_.isEmpty())
         chooseByMode(true);
     saveMinuteZero();
@@ -346,7 +346,7 @@ void MusicBox::NextSong()
 
 void MusicBox::LastSong()
 {
-    player_->setPlayerName(QStringLiteral("NULL"));
+    player_->setEngine(PlayerEngine::None);
     if (!mediaList_.isEmpty())
         chooseByMode(false);
     saveMinuteZero();
@@ -356,12 +356,12 @@ void MusicBox::FastForWard()
 {
     if (!player_->isPlaying())
         return;
-    if (player_->playerName() == QLatin1String("Mplayer")) {
+    if (player_->engine() == PlayerEngine::External) {
         if (++stepTicks_ > 5) {
             player_->Playing_Fastback(0);
             stepTicks_ = 0;
         }
-    } else if (player_->playerName() == QLatin1String("ZBplayer")) {
+    } else if (player_->engine() == PlayerEngine::Library) {
         player_->PlayeringProgress(5);
     }
 }
@@ -370,12 +370,12 @@ void MusicBox::FastForBack()
 {
     if (!player_->isPlaying())
         return;
-    if (player_->playerName() == QLatin1String("Mplayer")) {
+    if (player_->engine() == PlayerEngine::External) {
         if (++stepTicks_ > 4) {
             player_->Playing_Fastforward(0);
             stepTicks_ = 0;
         }
-    } else if (player_->playerName() == QLatin1String("ZBplayer")) {
+    } else if (player_->engine() == PlayerEngine::Library) {
         player_->PlayeringProgress(-5);
     }
 }
@@ -401,7 +401,7 @@ void MusicBox::RevtSongTime(int seconds) { externalPosition_ = seconds; }
 
 void MusicBox::fileUnplayable()
 {
-    player_->setPlayerName(QStringLiteral("NULL"));
+    player_->setEngine(PlayerEngine::None);
     player_->killzbPlayer(false);
     publishNothingPlaying();
     // One full round of failures: every file is bad, so stop instead of looping.
@@ -467,7 +467,7 @@ void MusicBox::RevtSonginformation(Songinformation info)
     if (seekPending_) {
         seekPending_ = false;
         const int seconds = resumeMinute_ * 60;
-        if (player_->playerName() == QLatin1String("ZBplayer")) {
+        if (player_->engine() == PlayerEngine::Library) {
             player_->setStreamPosition(seconds);
         } else {
             player_->Playing_Setpos(seconds);
@@ -500,9 +500,8 @@ void MusicBox::RevtSonginformation(Songinformation info)
 
 void MusicBox::update_Time()
 {
-    const QString name = player_->playerName();
-    const bool library = name == QLatin1String("ZBplayer");
-    const bool external = name == QLatin1String("Mplayer");
+    const bool library = player_->engine() == PlayerEngine::Library;
+    const bool external = player_->engine() == PlayerEngine::External;
     if (!library && !external)
         return;
     if (library && player_->stream()) {
@@ -538,14 +537,14 @@ void MusicBox::update_Time()
 
 void MusicBox::externalPlayerEnded()
 {
-    if (player_->playerName() == QLatin1String("Mplayer"))
+    if (player_->engine() == PlayerEngine::External)
         fileEnded();
 }
 
 void MusicBox::fileEnded()
 {
     externalPosition_ = 0;
-    player_->setPlayerName(QStringLiteral("NULL"));
+    player_->setEngine(PlayerEngine::None);
     playNextAtEnd();
     saveMinuteZero();
 }

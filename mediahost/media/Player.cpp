@@ -10,6 +10,16 @@
 
 #include <signal.h>
 
+QString engineName(PlayerEngine engine)
+{
+    switch (engine) {
+    case PlayerEngine::Library: return QStringLiteral("ZBplayer");
+    case PlayerEngine::External: return QStringLiteral("Mplayer");
+    case PlayerEngine::None: break;
+    }
+    return QStringLiteral("NULL");
+}
+
 namespace {
 
 // The stream kinds the library reads, by the program's own codes.
@@ -55,17 +65,17 @@ void Player::SetFilePath(const QString& path, const QString& suffix)
     if (!dsd)
         AnalysisID3(path);
     if (suffix == QLatin1String("mp3")) {
-        createStream(Engine::Plain);
-        playerName_ = QStringLiteral("ZBplayer");
+        createStream(StreamKind::Plain);
+        engine_ = PlayerEngine::Library;
     } else if (dsd) {
         killProcess();
-        createStream(Engine::Dsd);
+        createStream(StreamKind::Dsd);
         decoder_ = QStringLiteral("ffdsd");
-        playerName_ = lastPlayerName_ = QStringLiteral("ZBplayer");
+        engine_ = lastEngine_ = PlayerEngine::Library;
         reportOpened();
     } else if (suffix == QLatin1String("ape") || suffix == QLatin1String("flac")) {
-        createStream(suffix == QLatin1String("ape") ? Engine::Ape : Engine::Flac);
-        playerName_ = lastPlayerName_ = QStringLiteral("ZBplayer");
+        createStream(suffix == QLatin1String("ape") ? StreamKind::Ape : StreamKind::Flac);
+        engine_ = lastEngine_ = PlayerEngine::Library;
     }
 }
 
@@ -82,7 +92,7 @@ bool Player::Initialize()
     return false;
 }
 
-void Player::createStream(Engine engine)
+void Player::createStream(StreamKind kind)
 {
     if (!stream_) {
         qDebug() << "ZemblaIinit";
@@ -94,18 +104,16 @@ void Player::createStream(Engine engine)
     streamStarted_ = false;
     const QByteArray file = path_.toLocal8Bit();
     const char* f = file.constData();
-    switch (engine) {
-    case Engine::Plain: stream_ = BASS_StreamCreateFile(0, f, 0, 0, 0); break;
-    case Engine::Dsd: stream_ = BASS_DSD_StreamCreateFile(0, f, 0, 0, 0, 44100); break;
-    case Engine::Flac: stream_ = BASS_FLAC_StreamCreateFile(0, f, 0, 0, 0); break;
-    case Engine::Ape: stream_ = BASS_APE_StreamCreateFile(0, f, 0, 0, 0); break;
-    case Engine::Aac: stream_ = BASS_AAC_StreamCreateFile(0, f, 0, 0, 0); break;
-    case Engine::Mp4: stream_ = BASS_MP4_StreamCreateFile(0, f, 0, 0, 0); break;
-    case Engine::Ac3: stream_ = BASS_AC3_StreamCreateFile(0, f, 0, 0, 0); break;
-    case Engine::None:
-    case Engine::External: break;
+    switch (kind) {
+    case StreamKind::Plain: stream_ = BASS_StreamCreateFile(0, f, 0, 0, 0); break;
+    case StreamKind::Dsd: stream_ = BASS_DSD_StreamCreateFile(0, f, 0, 0, 0, 44100); break;
+    case StreamKind::Flac: stream_ = BASS_FLAC_StreamCreateFile(0, f, 0, 0, 0); break;
+    case StreamKind::Ape: stream_ = BASS_APE_StreamCreateFile(0, f, 0, 0, 0); break;
+    case StreamKind::Aac: stream_ = BASS_AAC_StreamCreateFile(0, f, 0, 0, 0); break;
+    case StreamKind::Mp4: stream_ = BASS_MP4_StreamCreateFile(0, f, 0, 0, 0); break;
+    case StreamKind::Ac3: stream_ = BASS_AC3_StreamCreateFile(0, f, 0, 0, 0); break;
     }
-    if (!stream_ && engine != Engine::None && engine != Engine::External)
+    if (!stream_)
         Error(QStringLiteral("no stream for %1 (error %2)").arg(path_).arg(BASS_ErrorGetCode()));
 }
 
@@ -168,12 +176,7 @@ void Player::AnalysisID3(const QString& path)
         killProcess();
     startMplayer({path, "-slave", "-quiet", "-zoom", "-vo", "null", "-ao", "null"}, &Player::dataReceive,
                  &Player::tagQueryEnded);
-    // A busy board may take a while to start mplayer: the wait counts silence
-    // from the start, not the time since the file was chosen.
-    connect(process_, &QProcess::started, this, [this, p = process_.data()] {
-        if (p == process_)
-            tagTimer_.start();
-    });
+    tagTimer_.start();
     for (const char* query : {"get_time_length\n", "get_percent_pos\n", "get_audio_bitrate\n", "get_audio_codec\n",
                               "get_meta_album\n", "get_meta_artist\n", "get_audio_samples\n"})
         sendCommand(query);
@@ -192,7 +195,6 @@ void Player::takeTagAnswers(QProcess* source)
 
 void Player::takeTagAnswer(const MplayerAnswer& answer)
 {
-    tagTimer_.start(); // it still talks
     switch (answer.kind) {
     case MplayerAnswerKind::AudioCodec:
         decoder_ = answer.text;
@@ -232,11 +234,11 @@ void Player::ParseID3_Time()
     killProcess();
     frozen_ = false;
     if (suffix_ == QLatin1String("wav")) {
-        createStream(Engine::Plain);
+        createStream(StreamKind::Plain);
         decoder_ = QStringLiteral("pcm");
         sampleRate_ = QStringLiteral("48000 Hz");
         album_ = artist_ = bitrate_ = QStringLiteral("zembla");
-        playerName_ = lastPlayerName_ = QStringLiteral("ZBplayer");
+        engine_ = lastEngine_ = PlayerEngine::Library;
         reportOpened();
         return;
     }
@@ -249,50 +251,50 @@ void Player::ParseID3_Time()
 
 // ---- choosing the engine ----------------------------------------------------------
 
-Player::Engine Player::engineFor(const QString& decoder, const QString& suffix) const
+Player::EngineChoice Player::engineFor(const QString& decoder, const QString& suffix) const
 {
     struct Row {
         const char* decoder;
         QStringList suffixes; // empty: any
-        Engine engine;
+        EngineChoice choice;
     };
     static const QVector<Row> rows{
-        {"ffaac", {"aac"}, Engine::Aac},
-        {"ffaac", {"m4a"}, Engine::Mp4},
-        {"ffaac", {}, Engine::None},
-        {"ffdca", {}, Engine::External},
-        {"ffac3", {}, Engine::Ac3},
-        {"pcm", {"wav"}, Engine::Plain},
-        {"pcm", {"aiff", "MP3", "aif"}, Engine::External},
-        {"ffmp3float", {"m4a", "wav"}, Engine::External},
-        {"ffvorbis", {}, Engine::External},
-        {"ffwmall", {}, Engine::External},
-        {"ffwmav2", {}, Engine::External},
-        {"ffalac", {}, Engine::External},
+        {"ffaac", {"aac"}, {PlayerEngine::Library, StreamKind::Aac}},
+        {"ffaac", {"m4a"}, {PlayerEngine::Library, StreamKind::Mp4}},
+        {"ffaac", {}, {}},
+        {"ffdca", {}, {PlayerEngine::External, std::nullopt}},
+        {"ffac3", {}, {PlayerEngine::Library, StreamKind::Ac3}},
+        {"pcm", {"wav"}, {PlayerEngine::Library, StreamKind::Plain}},
+        {"pcm", {"aiff", "MP3", "aif"}, {PlayerEngine::External, std::nullopt}},
+        {"ffmp3float", {"m4a", "wav"}, {PlayerEngine::External, std::nullopt}},
+        {"ffvorbis", {}, {PlayerEngine::External, std::nullopt}},
+        {"ffwmall", {}, {PlayerEngine::External, std::nullopt}},
+        {"ffwmav2", {}, {PlayerEngine::External, std::nullopt}},
+        {"ffalac", {}, {PlayerEngine::External, std::nullopt}},
     };
     for (const Row& row : rows) {
         if (decoder == QLatin1String(row.decoder) && (row.suffixes.isEmpty() || row.suffixes.contains(suffix)))
-            return row.engine;
+            return row.choice;
     }
-    return Engine::None;
+    return {};
 }
 
 void Player::StartPlaying()
 {
-    const Engine engine = engineFor(decoder_, suffix_);
-    if (engine == Engine::External) {
-        if (lastPlayerName_ == QLatin1String("null") || lastPlayerName_ == QLatin1String("ZBplayer"))
+    const EngineChoice choice = engineFor(decoder_, suffix_);
+    if (choice.engine == PlayerEngine::External) {
+        if (lastEngine_ != PlayerEngine::External)
             killzbPlayer(true);
         startTimer_.start();
-        playerName_ = QStringLiteral("Mplayer");
-    } else if (engine != Engine::None) {
-        if (engine == Engine::Plain)
+        engine_ = PlayerEngine::External;
+    } else if (choice.stream) {
+        if (*choice.stream == StreamKind::Plain)
             qDebug() << "PCMdecoder";
-        createStream(engine);
-        playerName_ = QStringLiteral("ZBplayer");
+        createStream(*choice.stream);
+        engine_ = PlayerEngine::Library;
     }
-    lastPlayerName_ = playerName_;
-    if (engine == Engine::External)
+    lastEngine_ = engine_;
+    if (choice.engine == PlayerEngine::External)
         emit sendSonginformation(currentInfo());
     else
         reportOpened();
@@ -376,14 +378,14 @@ void Player::mplayerStop() { sendCommand("pause\n"); }
 
 void Player::Play()
 {
-    const bool library = playerName_ == QLatin1String("ZBplayer");
+    const bool library = engine_ == PlayerEngine::Library;
     if (!playing_) {
         if (library) {
             if (BASS_ChannelPlay(stream_, 0))
                 streamStarted_ = true;
             else
                 Error(QString::number(BASS_ErrorGetCode()));
-        } else if (playerName_ == QLatin1String("Mplayer")) {
+        } else if (engine_ == PlayerEngine::External) {
             mplayerStop();
         }
     } else if (library) {
@@ -447,6 +449,6 @@ Player::DsdDetails Player::dsdDetails() const
 
 Songinformation Player::currentInfo() const
 {
-    return Songinformation{bitrate_, decoder_, sampleRate_, extra_, album_, artist_, playerName_, suffix_,
+    return Songinformation{bitrate_, decoder_, sampleRate_, extra_, album_, artist_, engineName(engine_), suffix_,
                            totalSeconds_};
 }

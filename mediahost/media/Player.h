@@ -13,12 +13,21 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <optional>
+
+// Which engine plays the current file.
+enum class PlayerEngine { None, Library, External };
+// The engine's name as logged and reported: "NULL", "ZBplayer", "Mplayer".
+QString engineName(PlayerEngine engine);
 
 class Player : public QObject {
     Q_OBJECT
 public:
     static constexpr int StartDelayMs = 1000;
-    static constexpr int TagTimeoutMs = 1000;
+    // mplayer ends at once on a file it cannot read, and that ends the query;
+    // the limit only catches one that hangs. A busy machine may take seconds
+    // merely to start it, so the limit is the tools' usual 30 s.
+    static constexpr int TagTimeoutMs = 30000;
 
     explicit Player(QObject* parent = nullptr);
     ~Player() override;
@@ -45,8 +54,9 @@ public:
 
     bool isPlaying() const { return playing_; }
     void setPlaying(bool playing) { playing_ = playing; }
-    const QString& playerName() const { return playerName_; }
-    void setPlayerName(const QString& name) { playerName_ = name; }
+    PlayerEngine engine() const { return engine_; }
+    void setEngine(PlayerEngine engine) { engine_ = engine; }
+    QString playerName() const { return engineName(engine_); }
     const QString& path() const { return path_; }
     quint32 stream() const { return stream_; }
     qint32 totalSeconds() const { return totalSeconds_; }
@@ -87,9 +97,15 @@ private slots:
     void ParseID3_Time();
 
 private:
-    enum class Engine { None, Plain, Dsd, Flac, Ape, Aac, Mp4, Ac3, External };
-    Engine engineFor(const QString& decoder, const QString& suffix) const;
-    void createStream(Engine engine);
+    enum class StreamKind { Plain, Dsd, Flac, Ape, Aac, Mp4, Ac3 };
+    // The engine choice of a decoder and suffix: the external player, a new
+    // library stream, or neither (the stream opened by suffix, if any, stays).
+    struct EngineChoice {
+        PlayerEngine engine = PlayerEngine::None;
+        std::optional<StreamKind> stream;
+    };
+    EngineChoice engineFor(const QString& decoder, const QString& suffix) const;
+    void createStream(StreamKind kind);
     void StartPlaying();
     void AnalysisID3(const QString& path);
     void mplayerPlaying(const QString& path);
@@ -114,7 +130,7 @@ private:
     QString extra_;
     QString album_;
     QString artist_;
-    QString playerName_ = QStringLiteral("NULL");
+    PlayerEngine engine_ = PlayerEngine::None;
     QString suffix_;
     qint32 totalSeconds_ = 0;
     QPointer<QProcess> process_;
@@ -125,5 +141,5 @@ private:
     quint32 stream_ = 0;
     bool streamStarted_ = false;
     bool frozen_ = false;
-    QString lastPlayerName_ = QStringLiteral("null");
+    PlayerEngine lastEngine_ = PlayerEngine::None; // of the previous file
 };

@@ -1,41 +1,15 @@
 #include "mediahost/remote/RemoteCommand.h"
 
+#include "mediahost/remote/RemoteService.h"
+
 namespace {
 
-enum class Value { None, Text, Number };
-
-struct CommandRule {
-    const char* prefix;
-    RemoteCommandKind kind;
-    Value value;
-    int valueAt;   // character position of the value, from the start of the request
-    int minLength; // request length bounds, inclusive
-    int maxLength;
-    bool exact;    // the request must be the prefix itself
-};
-
-constexpr int Unbounded = -1;
-
-// In the order they are tried.
-const CommandRule rules[] = {
-    {"/R4/Get/Currentdata", RemoteCommandKind::Currentdata, Value::None, 0, 0, Unbounded, true},
-    {"/R4/Get/Folder/", RemoteCommandKind::Folder, Value::Text, 14, 0, Unbounded, false},
-    {"/R4/Get/Search/", RemoteCommandKind::Search, Value::Text, 15, 0, Unbounded, false},
-    {"/R4/Set/File/", RemoteCommandKind::File, Value::Text, 12, 12, Unbounded, false},
-    {"/R4/Set/Systemvolume/", RemoteCommandKind::Systemvolume, Value::Number, 22, 22, 28, false},
-    {"/R4/Set/Playbackstatus/", RemoteCommandKind::Playbackstatus, Value::Text, 23, 23, Unbounded, false},
-    {"/R4/Set/Soundsource/", RemoteCommandKind::Soundsource, Value::Number, 20, 20, 25, false},
-    {"/R4/Set/Playbackmode/", RemoteCommandKind::Playbackmode, Value::Number, 21, 21, Unbounded, false},
-    {"/R4/Set/Mute/", RemoteCommandKind::Mute, Value::None, 0, 0, Unbounded, false},
-};
-
-bool lengthFits(const CommandRule& rule, const QString& request)
+bool lengthFits(const RemoteCommandRow& row, const QString& request)
 {
-    const QString prefix = QLatin1String(rule.prefix);
-    if (rule.exact)
-        return request == prefix;
-    return request.size() >= rule.minLength
-        && (rule.maxLength == Unbounded || request.size() <= rule.maxLength);
+    if (row.exact)
+        return request == QLatin1String(row.prefix);
+    return request.size() >= row.minLength
+        && (row.maxLength == RemoteCommandRow::Unbounded || request.size() <= row.maxLength);
 }
 
 // Decimal; anything unreadable is 0.
@@ -54,25 +28,35 @@ QString remoteRequestText(const QByteArray& received)
     return QString::fromUtf8(zero < 0 ? received : received.left(zero));
 }
 
+const RemoteCommandRow* matchRemoteCommand(const QString& request, RemoteCommand* command)
+{
+    for (const RemoteCommandRow& row : remoteCommandTable()) {
+        if (!request.contains(QLatin1String(row.prefix)))
+            continue;
+        if (!lengthFits(row, request))
+            return nullptr;
+        *command = RemoteCommand{row.kind, {}, 0};
+        if (row.value == RemoteCommandValue::Text)
+            command->text = request.mid(row.valueAt);
+        else if (row.value == RemoteCommandValue::Number)
+            command->number = numberValue(request.mid(row.valueAt));
+        return &row;
+    }
+    return nullptr;
+}
+
 std::optional<RemoteCommand> parseRemoteCommand(const QString& request)
 {
-    for (const CommandRule& rule : rules) {
-        if (!request.contains(QLatin1String(rule.prefix)))
-            continue;
-        if (!lengthFits(rule, request))
-            return std::nullopt;
-        RemoteCommand command{rule.kind, {}, 0};
-        if (rule.value == Value::Text)
-            command.text = request.mid(rule.valueAt);
-        else if (rule.value == Value::Number)
-            command.number = numberValue(request.mid(rule.valueAt));
-        return command;
-    }
-    return std::nullopt;
+    RemoteCommand command{RemoteCommandKind::Mute, {}, 0};
+    if (!matchRemoteCommand(request, &command))
+        return std::nullopt;
+    return command;
 }
 
 bool expectsAnswer(RemoteCommandKind kind)
 {
-    return kind == RemoteCommandKind::Currentdata || kind == RemoteCommandKind::Folder
-        || kind == RemoteCommandKind::Search;
+    for (const RemoteCommandRow& row : remoteCommandTable())
+        if (row.kind == kind)
+            return row.answered;
+    return false;
 }

@@ -371,7 +371,7 @@ void DSPSerial::browseSelect(quint8 k)
 void DSPSerial::browseUp(quint8 level)
 {
     // The level is taken along the playing file's path.
-    const QString target = FolderBrowser::upTarget(playing_.filePath, level);
+    const QString target = browser_.upTarget(playing_.filePath, level);
     browser_.goUpTo(target, browsePath_, devices_);
     browsePath_ = target;
 }

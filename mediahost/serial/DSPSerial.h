@@ -5,7 +5,7 @@
 // with the DSP's answers.
 
 #include "mediahost/core/Records.h"
-#include "mediahost/serial/FolderBrowser.h"
+#include "mediahost/media/FolderBrowser.h"
 #include "mediahost/serial/FrameCodec.h"
 #include "mediahost/serial/UartPort.h"
 

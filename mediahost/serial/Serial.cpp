@@ -90,8 +90,8 @@ void Serial::poll()
         return;
     busy_ = true;
     ++readsParsed_;
-    // A frame must arrive within one read: the assembler starts afresh.
-    assembler_.reset();
+    // The assembler keeps its state between reads: at 115,200 baud a long
+    // frame regularly straddles two 10 ms polls.
     for (char c : *bytes) {
         if (assembler_.feed(quint8(c)) != FrameCodec::Assembler::Result::Accepted)
             continue;
@@ -337,7 +337,7 @@ void Serial::selectEntry(quint8 k)
 void Serial::goUp(quint8 level)
 {
     // The level is taken along the panel's own browse path.
-    const QString target = FolderBrowser::upTarget(browsePath_, level);
+    const QString target = browser_.upTarget(browsePath_, level);
     browser_.goUpTo(target, browsePath_, devices_);
     browsePath_ = target + QLatin1Char('/');
 }

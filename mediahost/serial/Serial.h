@@ -4,7 +4,7 @@
 // Nothing is answered until the DSP data has been synchronised.
 
 #include "mediahost/core/Records.h"
-#include "mediahost/serial/FolderBrowser.h"
+#include "mediahost/media/FolderBrowser.h"
 #include "mediahost/serial/FrameCodec.h"
 #include "mediahost/serial/UartPort.h"
 
@@ -45,7 +45,7 @@ public:
     void setUpgradeProgram(const QString& program) { upgradeProgram_ = program; }
 
     const QString& browsePath() const { return browsePath_; }
-    // Non-empty reads parsed so far (each read is framed on its own).
+    // Non-empty reads parsed so far.
     quint64 readsParsed() const { return readsParsed_; }
 
 public slots:

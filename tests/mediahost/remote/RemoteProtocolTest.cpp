@@ -1,8 +1,12 @@
 // The command table and the answer texts, without sockets.
 
-#include "mediahost/remote/MediaSearch.h"
+#include "mediahost/media/MediaSearch.h"
 #include "mediahost/remote/RemoteAnswer.h"
 #include "mediahost/remote/RemoteCommand.h"
+#include "mediahost/remote/RemoteService.h"
+#include "RemoteTestSupport.h"
+
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -154,6 +158,44 @@ TEST(Search, IsACaseSensitiveSubstringInListOrder)
     EXPECT_EQ(found[1].fileName, QStringLiteral("abc.wav"));
     EXPECT_EQ(searchMediaList(list, QString()).size(), 3);
     EXPECT_TRUE(searchMediaList(list, QStringLiteral("abc\n")).isEmpty());
+}
+
+// Any transport runs a command text through the same table and gets the
+// answer bytes: here no socket at all.
+TEST(RemoteService, RunsCommandTextsWithoutATransport)
+{
+    RemoteService service(QStringLiteral("/nonexistent-media"));
+    EXPECT_TRUE(service.execute(QStringLiteral("/R4/Get/Currentdata")).startsWith("/R4/Get/Currentdata {"));
+    EXPECT_TRUE(service.execute(QStringLiteral("/R4/Get/Nothing")).isEmpty());
+
+    QSignalSpy mute(&service, &RemoteService::SetMute);
+    QSignalSpy volume(&service, &RemoteService::SetSysVol);
+    EXPECT_TRUE(service.execute(QStringLiteral("/R4/Set/Mute/")).isEmpty());
+    EXPECT_TRUE(service.execute(QStringLiteral("/R4/Set/Systemvolume/:30")).isEmpty());
+    EXPECT_EQ(mute.count(), 1);
+    ASSERT_EQ(volume.count(), 1);
+    EXPECT_EQ(volume.first().at(0).toInt(), 30);
+    EXPECT_EQ(service.field(QStringLiteral("Systemvolume")).toInt(), 30);
+
+    // Without a library nobody searches: no answer.
+    EXPECT_TRUE(service.execute(QStringLiteral("/R4/Get/Search/a")).isEmpty());
+    const QVector<MediaObjectInfo> list{{"a.flac", "/m/a.flac", "flac", "U"}};
+    QObject::connect(&service, &RemoteService::SendSearchFileName,
+                     [&](const QString& text) { searchLikeTheLibrary(service, list, text); });
+    EXPECT_EQ(service.execute(QStringLiteral("/R4/Get/Search/a")), RemoteAnswer::searchResults(list));
+    EXPECT_TRUE(service.execute(QStringLiteral("/R4/Get/Search/zz")).isEmpty());
+}
+
+// Every row of the table reads its own prefix as its own command.
+TEST(RemoteService, EveryRowOfTheTableParsesItsPrefix)
+{
+    for (const RemoteCommandRow& row : remoteCommandTable()) {
+        const QString request = QLatin1String(row.prefix) + QString(qMax(0, row.minLength - int(qstrlen(row.prefix))), QLatin1Char('1'));
+        const std::optional<RemoteCommand> command = parseRemoteCommand(request);
+        ASSERT_TRUE(command.has_value()) << row.prefix;
+        EXPECT_EQ(command->kind, row.kind) << row.prefix;
+        EXPECT_EQ(expectsAnswer(row.kind), row.answered) << row.prefix;
+    }
 }
 
 } // namespace

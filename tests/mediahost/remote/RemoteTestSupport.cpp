@@ -1,6 +1,6 @@
 #include "RemoteTestSupport.h"
 
-#include "mediahost/remote/MediaSearch.h"
+#include "mediahost/media/MediaSearch.h"
 
 void searchLikeTheLibrary(RemoteCommandServer& server, const QVector<MediaObjectInfo>& mediaList,
                           const QString& text)

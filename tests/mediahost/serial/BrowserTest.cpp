@@ -31,7 +31,8 @@ QStringList treeFiles()
     return files;
 }
 
-class BrowserTest : public ::testing::Test {
+// The device root two levels below "/" like /run/media, or three.
+class BrowserTest : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override
     {
@@ -40,7 +41,7 @@ protected:
         devices = {{"sda1", "vfat", "STICK", "U1", tree.path("sda1")}, {"sdb1", "exfat", "Other", "U2", tree.path("sdb1")}};
     }
 
-    MediaTree tree{treeFiles()};
+    MediaTree tree{treeFiles(), QString::fromLatin1(GetParam())};
     MediaObjectInfo playing;
     QList<Deviceinformation> devices;
 };
@@ -74,7 +75,7 @@ protected:
     DSPSerial link;
 };
 
-TEST_F(DspBrowserTest, OpensAtThePlayingFileAndTurnsPages)
+TEST_P(DspBrowserTest, OpensAtThePlayingFileAndTurnsPages)
 {
     Payloads::BrowserPage p = operate(6, 0);
     EXPECT_EQ(p.page, 1u);
@@ -94,7 +95,7 @@ TEST_F(DspBrowserTest, OpensAtThePlayingFileAndTurnsPages)
     EXPECT_EQ(p.entries.first().isFile, false);
 }
 
-TEST_F(DspBrowserTest, SelectsFilesAndFoldersOfTheShownPage)
+TEST_P(DspBrowserTest, SelectsFilesAndFoldersOfTheShownPage)
 {
     QSignalSpy play(&link, &DSPSerial::sendPathPlay);
     operate(6, 0);                              // page 1: f06..f09
@@ -114,7 +115,7 @@ TEST_F(DspBrowserTest, SelectsFilesAndFoldersOfTheShownPage)
     EXPECT_EQ(p.cursor, 0);
 }
 
-TEST_F(DspBrowserTest, GoingUpFollowsThePlayingFilesPath)
+TEST_P(DspBrowserTest, GoingUpFollowsThePlayingFilesPath)
 {
     Payloads::BrowserPage p = operate(9, 1);    // the device root
     EXPECT_EQ(names(p), QStringList({"A", "D", "top.mp3"}));
@@ -174,7 +175,7 @@ protected:
     Serial link;
 };
 
-TEST_F(PanelBrowserTest, WalksAlongItsOwnBrowsePath)
+TEST_P(PanelBrowserTest, WalksAlongItsOwnBrowsePath)
 {
     EXPECT_EQ(link.browsePath(), tree.path("sda1/A/B"));
     Payloads::BrowserPage p = up(1);
@@ -200,7 +201,7 @@ TEST_F(PanelBrowserTest, WalksAlongItsOwnBrowsePath)
     EXPECT_EQ(names(p), QStringList({"STICK", "Other"}));
 }
 
-TEST_F(PanelBrowserTest, OpensAtThePlayingFileShowsPagesAndPlaysAFile)
+TEST_P(PanelBrowserTest, OpensAtThePlayingFileShowsPagesAndPlaysAFile)
 {
     Payloads::BrowserPage p = browse(0xA0, 0, 0, 0);
     EXPECT_EQ(p.page, 1u);
@@ -224,5 +225,10 @@ TEST_F(PanelBrowserTest, OpensAtThePlayingFileShowsPagesAndPlaysAFile)
     ASSERT_EQ(panel->received().size(), before + 1);
     EXPECT_EQ(panel->received().last().head, 0x64);
 }
+
+INSTANTIATE_TEST_SUITE_P(Roots, DspBrowserTest, ::testing::Values("", "media"),
+                         [](const ::testing::TestParamInfo<const char*>& i) { return *i.param ? "ThreeLevels" : "TwoLevels"; });
+INSTANTIATE_TEST_SUITE_P(Roots, PanelBrowserTest, ::testing::Values("", "media"),
+                         [](const ::testing::TestParamInfo<const char*>& i) { return *i.param ? "ThreeLevels" : "TwoLevels"; });
 
 } // namespace

@@ -221,23 +221,34 @@ TEST_F(PanelLinkTest, OversizedWritesAreCutToTheirRecord)
     EXPECT_EQ(control.at(0).at(0).value<Controlstructure>().bytes[7], 7);
 }
 
-TEST_F(PanelLinkTest, AFrameSplitOverTwoReadsIsIgnored)
+TEST_F(PanelLinkTest, AFrameSplitOverReadsIsTakenExactlyOnce)
 {
     QSignalSpy key(&link, &Serial::KeyUpRightShort);
     const QByteArray frame = PanelSimulator::frameBytes(0xB3, 4, 0x05, 0x16, QByteArray(1, '\0'));
-    deliver(frame.left(9));
-    deliver(frame.mid(9));
-    spin(100);
-    EXPECT_EQ(key.count(), 0);
-    EXPECT_TRUE(panel->received().isEmpty());
-
-    deliver(frame);
-    EXPECT_TRUE(waitFor([&] { return panel->received().size() == 1; }));
-    EXPECT_EQ(key.count(), 1);
+    int expected = 0;
+    // In 1 ... n chunks, each its own read; then split once at every byte.
+    auto deliverInParts = [&](const QList<int>& cuts) {
+        int from = 0;
+        for (int cut : cuts + QList<int>{int(frame.size())}) {
+            deliver(frame.mid(from, cut - from));
+            from = cut;
+        }
+        ++expected;
+        ASSERT_TRUE(waitFor([&] { return key.count() == expected && panel->received().size() == expected; }))
+            << QStringList([&] { QStringList t; for (int c : cuts) t << QString::number(c); return t; }()).join(",").toStdString();
+    };
+    for (int chunks = 1; chunks <= frame.size(); ++chunks) {
+        QList<int> cuts;
+        for (int i = 1; i < chunks; ++i)
+            cuts << int(frame.size()) * i / chunks;
+        deliverInParts(cuts);
+    }
+    for (int cut = 1; cut < frame.size(); ++cut)
+        deliverInParts({cut});
 
     // Several frames in one read are all taken.
     deliver(frame + frame);
-    EXPECT_TRUE(waitFor([&] { return key.count() == 3; }));
+    EXPECT_TRUE(waitFor([&] { return key.count() == expected + 2; }));
 }
 
 TEST_F(PanelLinkTest, UpgradeStepsArePushedAndAnswersRaised)

@@ -62,8 +62,10 @@ int countFrames(const QList<Frame>& frames, quint8 group, quint8 command)
     return n;
 }
 
-MediaTree::MediaTree(const QStringList& files) : dir_(QStringLiteral("/tmp/mhmedia-XXXXXX"))
+MediaTree::MediaTree(const QStringList& files, const QString& below)
+    : dir_(QStringLiteral("/tmp/mhmedia-XXXXXX")), below_(below)
 {
+    QDir().mkpath(root());
     for (const QString& relative : files) {
         const QString full = path(relative);
         QDir().mkpath(full.left(full.lastIndexOf(QLatin1Char('/'))));

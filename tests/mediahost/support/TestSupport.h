@@ -26,14 +26,16 @@ std::unique_ptr<PanelSimulator> makePanelSimulator();
 int countFrames(const QList<Frame>& frames, quint8 group, quint8 command);
 
 // A folder standing for the device root ("/run/media"), two levels below "/"
-// like the real one, with files created from relative paths.
+// like the real one (or deeper, in the folder `below` of that), with files
+// created from relative paths.
 class MediaTree {
 public:
-    explicit MediaTree(const QStringList& files);
+    explicit MediaTree(const QStringList& files, const QString& below = QString());
     bool isValid() const { return dir_.isValid(); }
-    QString root() const { return dir_.path(); }
+    QString root() const { return below_.isEmpty() ? dir_.path() : dir_.path() + QLatin1Char('/') + below_; }
     QString path(const QString& relative) const { return root() + QLatin1Char('/') + relative; }
 
 private:
     QTemporaryDir dir_;
+    QString below_;
 };

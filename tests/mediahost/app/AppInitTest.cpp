@@ -4,7 +4,7 @@
 #include "TestSupport.h"
 
 #include "mediahost/core/RemoteCommandServer.h"
-#include "mediahost/core/appinit.h"
+#include "mediahost/app/appinit.h"
 #include "mediahost/serial/DSPSerial.h"
 #include "mediahost/serial/Payloads.h"
 #include "mediahost/serial/Serial.h"

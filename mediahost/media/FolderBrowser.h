@@ -39,8 +39,9 @@ public:
     std::optional<BriwserFileInfo> shownEntry(int k) const;
 
     // Going up to `level` along the "/"-parts of `along`: the target folder
-    // ("/" + part 1 + "/" + part 2, then one more part per level).
-    static QString upTarget(const QString& along, int level);
+    // (as many parts of `along` as the device root has, then one more part
+    // per level; level 0 is the device root).
+    QString upTarget(const QString& along, int level) const;
     // Lists `target` (the device list when it is the device root) and locates
     // the next-to-last part of `browsePath`, the folder that was browsed.
     void goUpTo(const QString& target, const QString& browsePath,
@@ -53,6 +54,10 @@ public:
     int shownCount() const { return count_; }
 
 private:
+    // Parts of `path` below the device root, less one: a file directly in a
+    // device's root has depth 1.
+    int depthOf(const QString& path) const;
+
     QString deviceRoot_;
     QVector<BriwserFileInfo> entries_;
     int page_ = 0;

@@ -1,4 +1,4 @@
-#include "mediahost/core/DebugLog.h"
+#include "mediahost/app/DebugLog.h"
 
 #include <QDateTime>
 #include <QtGlobal>

@@ -1,4 +1,4 @@
-#include "mediahost/remote/MediaSearch.h"
+#include "mediahost/media/MediaSearch.h"
 
 QVector<MediaObjectInfo> searchMediaList(const QVector<MediaObjectInfo>& mediaList, const QString& text)
 {

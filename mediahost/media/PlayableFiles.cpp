@@ -1,4 +1,4 @@
-#include "mediahost/core/PlayableFiles.h"
+#include "mediahost/media/PlayableFiles.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "mediahost/core/HostOptions.h"
+#include "mediahost/app/CommandLine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // mediahost: the headless program of the processor board.
 
-#include "mediahost/core/DebugLog.h"
-#include "mediahost/core/HostOptions.h"
-#include "mediahost/core/appinit.h"
+#include "mediahost/app/DebugLog.h"
+#include "mediahost/app/CommandLine.h"
+#include "mediahost/app/appinit.h"
 #include "mediahost/media/MusicBox.h"
 #include "mediahost/remote/QHttpServer.h"
 

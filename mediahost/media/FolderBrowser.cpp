@@ -1,6 +1,6 @@
-#include "mediahost/serial/FolderBrowser.h"
+#include "mediahost/media/FolderBrowser.h"
 
-#include "mediahost/core/PlayableFiles.h"
+#include "mediahost/media/PlayableFiles.h"
 
 namespace {
 
@@ -33,9 +33,7 @@ void FolderBrowser::showPage(int page, int cursor)
         return;
     cursor_ = cursor;
     count_ = qMin(total - PageSize * page, PageSize);
-    // A file directly in a device's root ("/run/media/sda1/x") has depth 1.
-    const int parts = entries_.first().path.split(QLatin1Char('/')).size();
-    depth_ = qMax(0, parts - 4);
+    depth_ = depthOf(entries_.first().path);
     cache_.clear();
     for (int i = 0; i < count_; ++i) {
         const BriwserFileInfo& e = entries_.at(PageSize * page + i);
@@ -76,12 +74,21 @@ std::optional<BriwserFileInfo> FolderBrowser::shownEntry(int k) const
     return entries_.at(index);
 }
 
-QString FolderBrowser::upTarget(const QString& along, int level)
+int FolderBrowser::depthOf(const QString& path) const
+{
+    const int rootParts = deviceRoot_.split(QLatin1Char('/')).size();
+    return qMax(0, int(path.split(QLatin1Char('/')).size()) - rootParts - 1);
+}
+
+QString FolderBrowser::upTarget(const QString& along, int level) const
 {
     const QStringList parts = along.split(QLatin1Char('/'));
-    QString target = QLatin1Char('/') + partAt(parts, 1) + QLatin1Char('/') + partAt(parts, 2);
-    for (int i = 0; i < level && 3 + i < parts.size(); ++i)
-        target += QLatin1Char('/') + parts.at(3 + i);
+    const int rootParts = deviceRoot_.split(QLatin1Char('/')).size();
+    QString target;
+    for (int i = 1; i < rootParts; ++i)
+        target += QLatin1Char('/') + partAt(parts, i);
+    for (int i = 0; i < level && rootParts + i < parts.size(); ++i)
+        target += QLatin1Char('/') + parts.at(rootParts + i);
     return target;
 }
 

@@ -1,4 +1,4 @@
-#include "mediahost/core/appinit.h"
+#include "mediahost/app/appinit.h"
 
 #include "mediahost/core/RemoteCommandServer.h"
 #include "mediahost/serial/DSPSerial.h"
