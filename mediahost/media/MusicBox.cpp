@@ -265,7 +265,8 @@ void MusicBox::testPlay(const QString& path, const QString& suffix)
     pendingPath_ = path;
     pendingSuffix_ = suffix;
     delayStage_ = 0;
-    player_->killzbPlayer(false);
+    // Nothing of the previous file may report once this one is chosen.
+    player_->releaseFile();
     playDelayTimer_.start(PlayDelayMs);
     player_->setPlaying(true);
 }
@@ -285,10 +286,14 @@ void MusicBox::playDelayTick()
     if (current_.filePath == pendingPath_)
         writeResumeRecord(current_);
     playDelayTimer_.stop();
-    if (player_->engine() == PlayerEngine::Library) {
-        player_->Play(); // pauses the new stream
-        player_->Play(); // and starts it
-    }
+    if (player_->engine() == PlayerEngine::Library)
+        startStream();
+}
+
+void MusicBox::startStream()
+{
+    player_->Play(); // pauses the new stream
+    player_->Play(); // and starts it
 }
 
 void MusicBox::Writepath(int index)
@@ -462,6 +467,10 @@ void MusicBox::RevtSonginformation(Songinformation info)
 {
     failuresInARow_ = 0;
     endTicks_ = 0;
+    // A slow tag query may choose the library after the play delay has passed.
+    if (!playDelayTimer_.isActive() && player_->engine() == PlayerEngine::Library && player_->isPlaying()
+        && !player_->hasStreamStarted())
+        startStream();
     externalPosition_ = 0;
     song_ = info;
     if (seekPending_) {

@@ -116,6 +116,8 @@ private:
     void playNextAtEnd();
     // The end rule: the next file by mode, minute 0 saved.
     void fileEnded();
+    // Starts the library stream of the file (the player marked running).
+    void startStream();
     // Position, length and the current-file records cleared.
     void publishNothingPlaying();
     void publishTick(bool externalPlayer);

@@ -128,6 +128,15 @@ void Player::killzbPlayer(bool all)
     }
 }
 
+void Player::releaseFile()
+{
+    killzbPlayer(false);
+    tagTimer_.stop();
+    startTimer_.stop();
+    if (!frozen_)
+        killProcess();
+}
+
 // ---- the tag query ----------------------------------------------------------------
 
 void Player::startMplayer(const QStringList& arguments, void (Player::*reader)(),

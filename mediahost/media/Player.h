@@ -36,6 +36,9 @@ public:
     void Play();
     bool Initialize();
     void killzbPlayer(bool all);
+    // The library lets go of the file: its stream, its tag query and a
+    // pending start of the external player (a frozen process stays).
+    void releaseFile();
 
     void Playing_pos();
     void Playing_percent_pos();
@@ -70,6 +73,7 @@ public:
     // The library stream was started and has stopped on its own: its data
     // has ended, whatever length its header declared.
     bool hasStreamStopped() const;
+    bool hasStreamStarted() const { return stream_ && streamStarted_; }
     // The library stream's DSD details: artist, first comment and DSD rate.
     struct DsdDetails {
         bool isDsd = false;

@@ -178,13 +178,15 @@ TEST_F(PlayControl, ResumesOnAnotherMountPointAtTheSavedMinute)
     lib.updateUSBdeviceList();
 
     ASSERT_TRUE(playing(lib, mp("sdb1/Live/concert.flac")));
-    EXPECT_GE(lib.player()->streamPosition(), 120.0);
+    // The seek follows the file's information, which a busy machine may deliver late.
+    EXPECT_TRUE(waitFor([&] { return lib.player()->streamPosition() >= 120.0; }));
     ASSERT_TRUE(waitFor([&] { return lib.mediaList().size() == 2 && lib.currentIndex() == 0; }));
     // The record written when the file started names the new mount point.
     QSignalSpy record(&lib, &MusicBox::DspsavesendFeildata);
     lib.NextSong();
-    ASSERT_TRUE(waitFor([&] { return !record.isEmpty(); }));
-    EXPECT_EQ(record.last().at(0).value<PlayFileinfo>().pathText(), mp("sdb1/Live/encore.flac"));
+    ASSERT_TRUE(waitFor([&] {
+        return !record.isEmpty() && record.last().at(0).value<PlayFileinfo>().pathText() == mp("sdb1/Live/encore.flac");
+    }));
     EXPECT_EQ(record.last().at(0).value<PlayFileinfo>().deviceIdText(), QString::fromLatin1(Uuid));
 }
 
