@@ -20,7 +20,10 @@ std::optional<HostOptions> parseHostOptions(const QStringList& arguments, QStrin
     const QCommandLineOption port(QStringLiteral("port"),
                                   QStringLiteral("TCP port of the command server (default %1).").arg(options.remotePort),
                                   QStringLiteral("port"), QString::number(options.remotePort));
-    parser.addOptions({dsp, panel, media, port});
+    const QCommandLineOption http(QStringLiteral("http-port"),
+                                  QStringLiteral("TCP port of the web remote, 0 for none (default %1).").arg(options.httpPort),
+                                  QStringLiteral("port"), QString::number(options.httpPort));
+    parser.addOptions({dsp, panel, media, port, http});
     if (!parser.parse(arguments)) {
         *message = parser.errorText();
         return std::nullopt;
@@ -35,10 +38,16 @@ std::optional<HostOptions> parseHostOptions(const QStringList& arguments, QStrin
         *message = QStringLiteral("--port needs a number from 1 to 65535");
         return std::nullopt;
     }
+    const uint httpPort = parser.value(http).toUInt(&ok);
+    if (!ok || httpPort > 65535) {
+        *message = QStringLiteral("--http-port needs a number from 0 to 65535");
+        return std::nullopt;
+    }
     options.dspPort = parser.value(dsp);
     options.panelPort = parser.value(panel);
     options.mediaRoot = parser.value(media);
     options.remotePort = quint16(tcpPort);
+    options.httpPort = quint16(httpPort);
     if (!parser.positionalArguments().isEmpty()) {
         *message = QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().first());
         return std::nullopt;

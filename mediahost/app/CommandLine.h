@@ -8,6 +8,6 @@
 
 #include <optional>
 
-// Parses --dsp-port, --panel-port, --media-root and --port; nothing on an
+// Parses --dsp-port, --panel-port, --media-root, --port and --http-port; nothing on an
 // unknown option or a bad value (the message says why).
 std::optional<HostOptions> parseHostOptions(const QStringList& arguments, QString* message);

@@ -5,6 +5,7 @@
 #include "mediahost/app/appinit.h"
 #include "mediahost/media/MusicBox.h"
 #include "mediahost/remote/QHttpServer.h"
+#include "mediahost/remote/WebRemote.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -13,13 +14,18 @@
 
 #include <cstdio>
 
-// The media library with its command server on TCP, made once the DSP has
-// returned the resume point.
+// The media library with its command server on TCP and the web remote over
+// that server, made once the DSP has returned the resume point.
 static MediaLibrary* createLibrary(const HostOptions& options, QObject* parent)
 {
     auto* server = new QHttpServer(options.mediaRoot);
     if (!server->listen(options.remotePort))
         qDebug() << "command server cannot listen on port" << options.remotePort << "; no remote clients";
+    if (options.httpPort != 0) {
+        auto* web = new WebRemote(*server, options.mediaRoot, server);
+        if (!web->listen(options.httpPort))
+            qDebug() << "web remote cannot listen on port" << options.httpPort << "; no web pages";
+    }
     return new MusicBox(options, parent, server);
 }
 

@@ -11,4 +11,6 @@ struct HostOptions {
     QString mediaRoot = QStringLiteral("/run/media");
     // TCP port of the command server.
     quint16 remotePort = 8080;
+    // TCP port of the web remote; 0 turns it off.
+    quint16 httpPort = 8081;
 };

@@ -46,7 +46,7 @@ void QHttpServer::acceptConnections()
         client_ = socket;
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] { dropConnection(socket); });
         connect(socket, &QTcpSocket::readyRead, this, &QHttpServer::readRequest);
-        emit GetSysData();
+        announceClient();
     }
 }
 

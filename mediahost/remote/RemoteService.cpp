@@ -60,10 +60,11 @@ void RemoteService::setField(const QString& key, const QJsonValue& value)
         return;
     }
     // Boolean fields stay boolean when given a flag byte.
-    if (state_.value(key).isBool() && value.isDouble())
-        state_[key] = value.toDouble() != 0;
-    else
-        state_[key] = value;
+    const QJsonValue stored = state_.value(key).isBool() && value.isDouble() ? QJsonValue(value.toDouble() != 0) : value;
+    if (state_.value(key) == stored)
+        return;
+    state_[key] = stored;
+    emit fieldChanged(key);
 }
 
 // ---- the handlers ---------------------------------------------------------------------

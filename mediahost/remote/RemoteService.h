@@ -48,9 +48,16 @@ public:
     void setField(const QString& key, const QJsonValue& value) override;
     QJsonValue field(const QString& key) const { return state_.value(key); }
 
+    // A client has connected: refresh the settings it will read.
+    void announceClient() { emit GetSysData(); }
+
 public slots:
     // The library has stored the results of the search being executed.
     void sendsearchresult() override { searchDone_ = true; }
+
+signals:
+    // A field of the state object has taken a new value.
+    void fieldChanged(QString key);
 
 private:
     friend const std::vector<RemoteCommandRow>& remoteCommandTable();
