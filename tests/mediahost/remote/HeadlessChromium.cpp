@@ -27,7 +27,7 @@ QByteArray httpGet(quint16 port, const QByteArray& path)
     socket.connectToHost(QHostAddress::LocalHost, port);
     if (!socket.waitForConnected(WaitMs))
         return {};
-    socket.write("GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    socket.write("GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) + "\r\nConnection: close\r\n\r\n");
     QByteArray all;
     while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(WaitMs))
         all += socket.readAll();

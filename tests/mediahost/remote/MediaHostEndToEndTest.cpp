@@ -1,15 +1,21 @@
 // mediahost as a process against both microcontroller simulators and a stick
-// of generated music, driven through r4ctl like a phone would drive it.
+// of generated music, driven through r4ctl like the phone app would drive it,
+// and through its web remote like a phone's browser.
 
+#include "mediahost/remote/RemoteAnswer.h"
 #include "tests/mediahost/media/MediaSandbox.h"
+#include "HeadlessChromium.h"
 #include "TestSupport.h"
 #include "tests/mediahost/fixtures/AudioFixtures.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QFile>
 #include <QProcess>
 #include <QTcpServer>
+#include <QTcpSocket>
+#include <QWebSocket>
 
 #include <gtest/gtest.h>
 
@@ -35,9 +41,26 @@ protected:
         box.setLsblk(MediaSandbox::systemLsblkLines()
                      + MediaSandbox::lsblkLine("sda1", "vfat", "CAR", "E2E0-0001", stick));
         box.setMount(MediaSandbox::systemMountLines() + MediaSandbox::mountLine("/dev/sda1", stick, "CAR"));
-        QTcpServer probe; // a port free a moment ago
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-        port = probe.serverPort();
+        QTcpServer probes[2]; // ports free a moment ago, both held so they differ
+        for (QTcpServer& probe : probes)
+            ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        port = probes[0].serverPort();
+        httpPort = probes[1].serverPort();
+    }
+
+    // mediahost against both simulators, once its first file plays.
+    void startHost()
+    {
+        dsp = makeDspSimulator();
+        panel = makePanelSimulator();
+        ASSERT_TRUE(dsp && panel);
+        host.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        host.start(QStringLiteral(MEDIAHOST_EXE),
+                   {"--dsp-port", dsp->path(), "--panel-port", panel->path(), "--media-root", box.mediaRoot(),
+                    "--port", QString::number(port), "--http-port", QString::number(httpPort)});
+        ASSERT_TRUE(host.waitForStarted(WaitMs));
+        ASSERT_TRUE(waitFor([&] { return currentData().value("Currentlypath").toString() == first; }, 60000))
+            << QJsonDocument(currentData()).toJson().constData();
     }
 
     void TearDown() override
@@ -66,29 +89,39 @@ protected:
         return QJsonDocument::fromJson(a.out.mid(int(strlen("/R4/Get/Currentdata ")))).object();
     }
 
+    // The answer exactly as the TCP server writes it (r4ctl ends it with a line feed).
+    QByteArray tcpAnswer(const QByteArray& request, RemoteCommandKind kind)
+    {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        EXPECT_TRUE(socket.waitForConnected(WaitMs));
+        socket.write(request);
+        QByteArray answer;
+        EXPECT_TRUE(waitFor([&] {
+            answer += socket.readAll();
+            return RemoteAnswer::isComplete(kind, answer);
+        }));
+        return answer;
+    }
+
     static QJsonArray arrayOf(const QByteArray& out, int head)
     {
         return QJsonDocument::fromJson(out.mid(head + 3, out.size() - head - 7)).array();
     }
 
     MediaSandbox box;
+    const QString first = box.mediaRoot() + "/sda1/Album/01 first.flac";
     quint16 port = 0;
+    quint16 httpPort = 0;
+    std::unique_ptr<DspSimulator> dsp;
+    std::unique_ptr<PanelSimulator> panel;
     QProcess host;
 };
 
 TEST_F(MediaHostEndToEnd, PlaysTheStickAndObeysTheRemote)
 {
-    auto dsp = makeDspSimulator();
-    auto panel = makePanelSimulator();
-    ASSERT_TRUE(dsp && panel);
-    host.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    host.start(QStringLiteral(MEDIAHOST_EXE), {"--dsp-port", dsp->path(), "--panel-port", panel->path(),
-                                                "--media-root", box.mediaRoot(), "--port", QString::number(port)});
-    ASSERT_TRUE(host.waitForStarted(WaitMs));
-
     // Synchronised, the stick found and its first file playing.
-    const QString first = box.mediaRoot() + "/sda1/Album/01 first.flac";
-    ASSERT_TRUE(waitFor([&] { return currentData().value("Currentlypath").toString() == first; }, 60000));
+    ASSERT_NO_FATAL_FAILURE(startHost());
     ASSERT_TRUE(waitFor([&] { return currentData().value("Totaltime").toInt() == 60; }));
     QJsonObject state = currentData();
     EXPECT_EQ(state.value("Currentlyname").toString(), QStringLiteral("01 first.flac"));
@@ -133,6 +166,81 @@ TEST_F(MediaHostEndToEnd, PlaysTheStickAndObeysTheRemote)
             && state.value("Playbackmode").toInt() == 3;
     }));
     EXPECT_EQ(host.state(), QProcess::Running);
+}
+
+TEST_F(MediaHostEndToEnd, TheWebRemoteServesThePageAnswersAsTheTcpRemoteAndPushesTrackChanges)
+{
+    ASSERT_NO_FATAL_FAILURE(startHost());
+
+    QTcpSocket http;
+    http.connectToHost(QHostAddress::LocalHost, httpPort);
+    ASSERT_TRUE(http.waitForConnected(WaitMs));
+    http.write("GET / HTTP/1.1\r\nHost: board\r\n\r\n");
+    QByteArray response;
+    ASSERT_TRUE(waitFor([&] {
+        response += http.readAll();
+        return http.state() == QAbstractSocket::UnconnectedState;
+    }));
+    EXPECT_TRUE(response.startsWith("HTTP/1.1 200 OK\r\n"));
+    EXPECT_TRUE(response.contains("data-media-root=\"" + box.mediaRoot().toHtmlEscaped().toUtf8() + '"'));
+
+    QWebSocket page;
+    QStringList received;
+    QObject::connect(&page, &QWebSocket::textMessageReceived, [&](const QString& text) { received << text; });
+    page.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(httpPort)));
+    ASSERT_TRUE(waitFor([&] { return page.state() == QAbstractSocket::ConnectedState; }));
+    const QString folder = "/R4/Get/Folder" + box.mediaRoot() + "/sda1/Album/";
+    page.sendTextMessage(folder);
+    const auto listing = [&] {
+        return std::find_if(received.begin(), received.end(), [](const QString& m) { return m.startsWith("[[["); });
+    };
+    ASSERT_TRUE(waitFor([&] { return listing() != received.end(); }));
+    EXPECT_EQ(listing()->toUtf8(), tcpAnswer(folder.toUtf8(), RemoteCommandKind::Folder));
+
+    // Next from the page: the new file is pushed without being asked for.
+    received.clear();
+    page.sendTextMessage(QStringLiteral("/R4/Set/Playbackstatus/2"));
+    EXPECT_TRUE(waitFor([&] {
+        return std::any_of(received.begin(), received.end(), [](const QString& m) {
+            return m.startsWith("/R4/Get/Currentdata ")
+                && QJsonDocument::fromJson(m.mid(20).toUtf8()).object().value("Currentlyname").toString()
+                == QStringLiteral("02 second.mp3");
+        });
+    }));
+}
+
+TEST_F(MediaHostEndToEnd, ThePageInARealBrowserShowsThePlayingFileAndPlaysTheNext)
+{
+    ASSERT_NO_FATAL_FAILURE(startHost());
+    HeadlessChromium browser;
+    QString error;
+    ASSERT_TRUE(browser.start(390, 844, &error)) << error.toStdString();
+    ASSERT_TRUE(browser.navigate(QStringLiteral("http://127.0.0.1:%1/").arg(httpPort)));
+
+    const auto shown = [&](const char* id) {
+        return browser.evaluate(QStringLiteral("document.getElementById('%1').textContent").arg(id)).toString();
+    };
+    ASSERT_TRUE(waitFor([&] { return shown("name") == QStringLiteral("01 first.flac"); })) << shown("name").toStdString();
+    EXPECT_EQ(shown("decoder"), QStringLiteral("FLAC/44.1K"));
+    EXPECT_EQ(shown("length"), QStringLiteral("1:00"));
+    // The folder browser opens on the device list.
+    EXPECT_TRUE(waitFor([&] { return shown("entries").contains(QStringLiteral("CAR")); }));
+
+    ASSERT_TRUE(browser.click("next"));
+    EXPECT_TRUE(waitFor([&] { return shown("name") == QStringLiteral("02 second.mp3"); })) << shown("name").toStdString();
+    EXPECT_TRUE(waitFor([&] { return shown("decoder").startsWith(QStringLiteral("MP3")); }));
+
+    // The README's picture, when asked for: the stick's album open in the browser.
+    const QString png = qEnvironmentVariable("WEB_REMOTE_PNG");
+    if (!png.isEmpty()) {
+        ASSERT_TRUE(browser.evaluate(QStringLiteral("browse(%1), true").arg(
+            QString::fromUtf8(QJsonDocument(QJsonArray{box.mediaRoot() + "/sda1/Album"}).toJson(QJsonDocument::Compact))
+                .mid(1).chopped(1))).toBool());
+        ASSERT_TRUE(waitFor([&] { return shown("entries").contains(QStringLiteral("03 third.wav")); }));
+        QFile file(png);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(browser.screenshotPng());
+    }
 }
 
 } // namespace
