@@ -59,14 +59,28 @@ WebRemote::WebRemote(RemoteService& commands, const QString& mediaRoot, QObject*
 
 WebRemote::~WebRemote()
 {
-    // The pages' sockets belong to the socket server; let none call back into a half-destroyed remote.
+    // The pages are children of the socket server, which outlives this
+    // object's members: none may call back into it while it is torn down.
     for (QWebSocket* page : pages_)
         page->disconnect(this);
+    delete sockets_;
+    closeListener();
+}
+
+void WebRemote::closeListener()
+{
+    if (!listener_)
+        return;
+    for (QTcpSocket* socket : listener_->findChildren<QTcpSocket*>())
+        socket->disconnect(this);
+    waiting_.clear();
+    delete listener_;
+    listener_ = nullptr;
 }
 
 bool WebRemote::listen(const QHostAddress& address, quint16 port)
 {
-    delete listener_;
+    closeListener();
     listener_ = new QTcpServer(this);
     connect(listener_, &QTcpServer::newConnection, this, &WebRemote::acceptRequests);
     if (listener_->listen(address, port))

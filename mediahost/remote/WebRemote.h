@@ -54,6 +54,7 @@ public:
     int waitingRequests() const { return waiting_.size(); }
 
 private:
+    void closeListener();
     void acceptRequests();
     void readHead(QTcpSocket* socket);
     void answerAndClose(QTcpSocket* socket, const QByteArray& response);
