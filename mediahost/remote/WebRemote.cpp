@@ -59,10 +59,12 @@ WebRemote::WebRemote(RemoteService& commands, const QString& mediaRoot, QObject*
 
 WebRemote::~WebRemote()
 {
-    // The pages are children of the socket server, which outlives this
-    // object's members: none may call back into it while it is torn down.
-    for (QWebSocket* page : pages_)
+    // The socket server does not own the pages it hands out; none may call
+    // back into this object while it is torn down.
+    for (QWebSocket* page : pages_) {
         page->disconnect(this);
+        delete page;
+    }
     delete sockets_;
     closeListener();
 }
