@@ -26,9 +26,27 @@ function(project_test)
   # ENVIRONMENT property loses all but the first entry of a list when it is
   # passed through test discovery.
   if(T_ENV)
-    set_property(TARGET ${T_NAME} PROPERTY CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${T_ENV})
+    set_property(TARGET ${T_NAME} PROPERTY CROSSCOMPILING_EMULATOR
+                 ${CMAKE_COMMAND} -E env ${T_ENV} ${CMAKE_CROSSCOMPILING_EMULATOR})
   endif()
   gtest_discover_tests(${T_NAME}
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${T_LABEL}" TIMEOUT ${T_TIMEOUT})
+endfunction()
+
+# test_program_path(<var> <target>)
+# The path by which a test starts one of the built programs: the program
+# itself, or in a cross build a script that runs it in the emulator (the
+# test itself already runs there, and emulation does not carry over exec).
+function(test_program_path var target)
+  if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+    set(${var} "$<TARGET_FILE:${target}>" PARENT_SCOPE)
+    return()
+  endif()
+  list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " emulator)
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/emulated/${target})
+  file(GENERATE OUTPUT ${script}
+       CONTENT "#!/bin/sh\nexec ${emulator} \"$<TARGET_FILE:${target}>\" \"$@\"\n"
+       FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  set(${var} ${script} PARENT_SCOPE)
 endfunction()

@@ -1,0 +1,78 @@
+#!/bin/sh
+# package-contents-test.sh BUILD-DIR PART...   (PART: mediahost, tuner, tuner-gui)
+# Makes the Debian packages of the build with CPack (into a scratch folder),
+# then checks what they hold: the programs, the unit, the rule, the desktop
+# file and the icon at the paths systemd, udev and the desktop read; that
+# systemd accepts the unit as shipped; and that the shipped mediahost starts
+# with the libzembla beside it.
+set -eu
+build=$(realpath "$1")
+shift
+parts=" $* "
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+fail() { echo "FAIL: $*"; failed=1; }
+
+(cd "$work" && cpack --config "$build/CPackConfig.cmake" -B "$work") >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; exit 1; }
+
+for deb in "$work"/packages/*.deb; do
+    name=$(dpkg-deb -f "$deb" Package)
+    echo "== $name ($(dpkg-deb -f "$deb" Architecture)): Depends: $(dpkg-deb -f "$deb" Depends)"
+    dpkg-deb -c "$deb" | awk '{print $1, $NF}' >"$work/$name.list"
+    mkdir "$work/$name"
+    dpkg-deb -x "$deb" "$work/$name"
+    dpkg-deb -e "$deb" "$work/$name/DEBIAN"
+done
+
+expect() { # package mode-pattern path
+    grep -q "^$2 \./$3\$" "$work/$1.list" 2>/dev/null && echo "ok: $1 holds $3" || fail "$1 lacks $3 (mode $2)"
+}
+if [ -z "${parts##* mediahost *}" ]; then
+    expect mediahost '-rwxr-xr-x' usr/lib/mediahost/mediahost
+    expect mediahost '-rwxr-xr-x' usr/lib/mediahost/rm.sh
+    expect mediahost '-rw.r-.r-.' usr/lib/mediahost/libzembla.so
+    expect mediahost '-rw-r--r--' usr/lib/systemd/system/mediahost.service
+    expect mediahost '-rwxr-xr-x' usr/bin/r4ctl
+    for script in postinst prerm postrm; do
+        [ -x "$work/mediahost/DEBIAN/$script" ] && echo "ok: mediahost has $script" || fail "mediahost lacks $script"
+    done
+
+    unit=$work/mediahost/usr/lib/systemd/system/mediahost.service
+    grep -qx 'ExecStart=/usr/lib/mediahost/mediahost --dsp-port /dev/ttyS2 --panel-port /dev/ttyS1 --port 8080 --media-root /run/media' "$unit" \
+        || fail "the unit does not start the packaged program with the board's ports and media root"
+    grep -qx 'WorkingDirectory=/usr/lib/mediahost' "$unit" || fail "the unit's working directory is not the program's"
+    grep -qx 'Restart=on-failure' "$unit" || fail "the unit does not restart on failure"
+    # Checked inside the unpacked package, so the paths it names must exist
+    # there; the system's own units stand beside it for its dependencies.
+    cp -rn /usr/lib/systemd/system/. "$work/mediahost/usr/lib/systemd/system/"
+    if SYSTEMD_LOG_LEVEL=notice systemd-analyze verify --root="$work/mediahost" /usr/lib/systemd/system/mediahost.service \
+        >"$work/verify.log" 2>&1 && ! grep -q mediahost "$work/verify.log"; then
+        echo "ok: systemd-analyze verify accepts the unit"
+    else
+        cat "$work/verify.log"; fail "systemd-analyze verify rejects the unit"
+    fi
+    if [ "$(dpkg-deb -f "$work"/packages/mediahost_*.deb Architecture)" = "$(dpkg --print-architecture)" ]; then
+        "$work/mediahost/usr/lib/mediahost/mediahost" --help >"$work/help.log" 2>&1 && grep -q -- --media-root "$work/help.log" \
+            && echo "ok: the packaged mediahost runs with its own libzembla" || { cat "$work/help.log"; fail "the packaged mediahost does not run"; }
+        ldd "$work/mediahost/usr/lib/mediahost/mediahost" | grep -q "=> $work/mediahost/usr/lib/mediahost/libzembla.so" \
+            || fail "the packaged mediahost does not load the libzembla beside it"
+    fi
+fi
+
+if [ -z "${parts##* tuner *}" ]; then
+    expect tuner '-rwxr-xr-x' usr/bin/tunerctl
+    expect tuner '-rw-r--r--' usr/lib/udev/rules.d/70-tuner.rules
+    if [ -z "${parts##* tuner-gui *}" ]; then
+        expect tuner '-rwxr-xr-x' usr/bin/tuner
+        expect tuner '-rw-r--r--' usr/share/applications/tuner.desktop
+        for size in 16 32 48 64 128 256; do
+            expect tuner '-rw-r--r--' "usr/share/icons/hicolor/${size}x$size/apps/tuner.png"
+        done
+        if command -v desktop-file-validate >/dev/null; then
+            desktop-file-validate "$work/tuner/usr/share/applications/tuner.desktop" && echo "ok: the desktop file is valid" \
+                || fail "desktop-file-validate rejects the desktop file"
+        fi
+    fi
+fi
+exit $failed
