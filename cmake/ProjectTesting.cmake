@@ -1,6 +1,18 @@
 # Helpers shared by every CMakeLists of the tree.
 include(GoogleTest)
 
+# Cross builds: every program the tests run goes through the script
+# `emulator` in the build folder, the emulator with the shim of
+# tests/emulation preloaded (scripts and benchmarks use the same script).
+if(CMAKE_CROSSCOMPILING_EMULATOR)
+  list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " emulator)
+  file(WRITE ${PROJECT_BINARY_DIR}/emulator
+       "#!/bin/sh\nexec ${emulator} -E LD_PRELOAD=${PROJECT_BINARY_DIR}/libnopidfd.so \"$@\"\n")
+  file(CHMOD ${PROJECT_BINARY_DIR}/emulator PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+       GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_BINARY_DIR}/emulator)
+endif()
+
 # Adds every immediate sub-folder of the current source folder that has a
 # CMakeLists.txt, in name order, so a new subsystem needs no edit here.
 function(add_subsystem_folders)
@@ -29,6 +41,9 @@ function(project_test)
     set_property(TARGET ${T_NAME} PROPERTY CROSSCOMPILING_EMULATOR
                  ${CMAKE_COMMAND} -E env ${T_ENV} ${CMAKE_CROSSCOMPILING_EMULATOR})
   endif()
+  if(TARGET nopidfd)
+    add_dependencies(${T_NAME} nopidfd)
+  endif()
   gtest_discover_tests(${T_NAME}
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${T_LABEL}" TIMEOUT ${T_TIMEOUT})
@@ -43,10 +58,9 @@ function(test_program_path var target)
     set(${var} "$<TARGET_FILE:${target}>" PARENT_SCOPE)
     return()
   endif()
-  list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " emulator)
   set(script ${CMAKE_CURRENT_BINARY_DIR}/emulated/${target})
   file(GENERATE OUTPUT ${script}
-       CONTENT "#!/bin/sh\nexec ${emulator} \"$<TARGET_FILE:${target}>\" \"$@\"\n"
+       CONTENT "#!/bin/sh\nexec ${CMAKE_CROSSCOMPILING_EMULATOR} \"$<TARGET_FILE:${target}>\" \"$@\"\n"
        FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
   set(${var} ${script} PARENT_SCOPE)
 endfunction()
