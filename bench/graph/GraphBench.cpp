@@ -11,6 +11,7 @@
 
 #include "tuner/filters/CFStatic.h"
 #include "tuner/model/CKTV_Data.h"
+#include "tuner/model/Globals.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ struct GraphRig {
     g->Bind(&model, &lock);
     g->SetChannel(0);
     for (int ch = 0; ch < 10; ++ch) {
-      for (int b = 0; b < 31; b += 5) model.Out(ch).Band(b).SetGainCode(200 + 10 * (ch % 7 + 1));
+      for (int b = 0; b < 31; b += 5) model.Out(ch).Band(b).SetGainCode(200 + 10 * (ch % 7 + 1), EditsAreMarked());
     }
     QResizeEvent resize(g->size(), QSize());
     QApplication::sendEvent(g, &resize);

@@ -11,6 +11,7 @@
 
 #include "bench/link/SimulatorRig.h"
 #include "tuner/model/Bytes.h"
+#include "tuner/model/Globals.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ void BM_EditToDevice(benchmark::State& state) {
     const auto start = Clock::now();
     {
       LinkGuard hold(rig.engine.Lock());
-      rig.model.Out(2).Band(6).SetGainCode(gain);
+      rig.model.Out(2).Band(6).SetGainCode(gain, EditsAreMarked());
     }
     std::unique_lock<std::mutex> hold(mutex);
     if (!stored.wait_for(hold, std::chrono::seconds(5), [&] { return storedCode == gain + 400; })) {

@@ -109,6 +109,7 @@ void CDSP550View::CreateOutputPanel() {
   OutputDlgForm hooks;
   hooks.toggleAllBypass = [this] { form_->ToggleAllBypass(); };
   hooks.resetLinkGroupEq = [this] { form_->ResetLinkGroupEq(); };
+  hooks.showEdit = [this](const edits::EditReport& report) { form_->ShowEdit(report); };
   outputDlg_->SetFormHooks(std::move(hooks));
   form_->SetOutputPanel(outputDlg_);
   // The panel's buttons and lists follow the form's rules for presses and

@@ -17,6 +17,7 @@
 #include <map>
 
 #include "tuner/app/OutputPanel.h"
+#include "tuner/model/ChannelEdits.h"
 #include "tuner/model/ParamImage.h"
 
 class CKTV_Data;
@@ -72,6 +73,9 @@ class MainForm : public QObject {
   // ---- operations of the form ----
   void SelectChannel(int n);
   void RefreshAllControls();
+  // After an edit from any surface: every control showing a value the edit
+  // changed (form, both panel pages, graph) shows the model's value.
+  void ShowEdit(const edits::EditReport& report);
   void RelabelForLanguage();
   void ShowSpeakerPositions();
   // Copies channel from's record over channel to's and, when connected,
@@ -166,7 +170,7 @@ class MainForm : public QObject {
   void OnDropChoice(int id, int index);
   void OnControlDelay();
   void OnGraphChanged(int index);
-  void ForEachOtherInGroup(int ch, const std::function<void(CKTV_OutData&)>& fn);
+  edits::ChannelEdits Edits();
   // Every channel of n's link group, n included.
   void ForEachInGroup(int n, const std::function<void(int)>& fn);
 
@@ -177,7 +181,7 @@ class MainForm : public QObject {
   void ShowMenu(int buttonId);
   void PushItem31(int ch);
   void PushWholeRecord(int ch);
-  void ResetChannelEq(int ch);
+  void ResetChannelEq(edits::ChannelEdits& e, int ch);
   bool AllBandsBypassed(int ch) const;
   int PartnerOf(int ch) const;
 

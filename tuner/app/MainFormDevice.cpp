@@ -21,6 +21,7 @@
 #include "tuner/filters/CFStatic.h"
 #include "tuner/link/Protocol.h"
 #include "tuner/model/CKTV_Data.h"
+#include "tuner/model/Globals.h"
 #include "tuner/platform/Language.h"
 #include "tuner/platform/MessageBox.h"
 
@@ -83,10 +84,10 @@ void MainForm::SendChannelWhole(int n) {
   LinkGuard hold(engine_.Lock());
   CKTV_OutData& out = model_.Out(n);
   const int saved = out.SoundOn();
-  out.SetSoundOn(0);
+  out.SetSoundOn(0, EditsAreMarked());
   PushItem31(n);
   PushWholeRecord(n);
-  out.SetSoundOn(saved);
+  out.SetSoundOn(saved, EditsAreMarked());
   PushItem31(n);
 }
 
@@ -101,7 +102,7 @@ void MainForm::MuteLinkGroup(int n) {
   LinkGuard hold(engine_.Lock());
   ForEachInGroup(n, [this](int ch) {
     savedSoundOn_[ch] = model_.Out(ch).SoundOn();
-    model_.Out(ch).SetSoundOn(0);
+    model_.Out(ch).SetSoundOn(0, EditsAreMarked());
     PushItem31(ch);
   });
 }
@@ -110,27 +111,24 @@ void MainForm::RestoreLinkGroup(int n) {
   if (!IsConnected()) return;
   LinkGuard hold(engine_.Lock());
   ForEachInGroup(n, [this](int ch) {
-    model_.Out(ch).SetSoundOn(savedSoundOn_[ch]);
+    model_.Out(ch).SetSoundOn(savedSoundOn_[ch], EditsAreMarked());
     PushItem31(ch);
   });
 }
 
 void MainForm::CopyChannel(int from, int to) {
   if (from == to) return;
+  edits::ChannelEdits e = Edits();
   {
     LinkGuard hold(engine_.Lock());
-    ParamImage& image = model_.Image();
-    model_.Out(from).PackAll(image.ChannelRecord(kLiveSlot, from));
-    std::memcpy(image.ChannelRecord(kLiveSlot, to), image.ChannelRecord(kLiveSlot, from), ::layout::kChannelRecordSize);
-    model_.Out(to).Apply(image.ChannelRecord(kLiveSlot, to));
+    e.CopyChannel(from, to);
     if (IsConnected()) PushWholeRecord(to);
   }
-  ShowChannelGain(to);
-  RedrawCurves();
+  ShowEdit(e.Report());
 }
 
-void MainForm::ResetChannelEq(int ch) {
-  model_.Out(ch).ResetEq();
+void MainForm::ResetChannelEq(edits::ChannelEdits& e, int ch) {
+  e.ResetChannelEq(ch);
   if (IsConnected()) PushWholeRecord(ch);
 }
 
@@ -148,25 +146,25 @@ void MainForm::ResetCurrentEq() {
                            platform::MessageButtons::OkCancel) != platform::IDOK) {
     return;
   }
+  edits::ChannelEdits e = Edits();
   {
     LinkGuard hold(engine_.Lock());
-    ResetChannelEq(current_);
+    ResetChannelEq(e, current_);
     const int partner = IsLinkOn() ? PartnerOf(current_) : -1;
-    if (partner >= 0) ResetChannelEq(partner);
+    if (partner >= 0) ResetChannelEq(e, partner);
   }
-  if (panel_) panel_->Refresh();
-  RedrawCurves();
+  ShowEdit(e.Report());
 }
 
 void MainForm::ResetLinkGroupEq() {
+  edits::ChannelEdits e = Edits();
   {
     LinkGuard hold(engine_.Lock());
     MuteLinkGroup(current_);
-    ForEachInGroup(current_, [this](int ch) { ResetChannelEq(ch); });
+    ForEachInGroup(current_, [&](int ch) { ResetChannelEq(e, ch); });
     RestoreLinkGroup(current_);
   }
-  if (panel_) panel_->Refresh();
-  RedrawCurves();
+  ShowEdit(e.Report());
 }
 
 bool MainForm::AllBandsBypassed(int ch) const {
@@ -180,19 +178,15 @@ bool MainForm::AllBandsBypassed(int ch) const {
 // Switching off restores each band's own bypass state from before, so bands
 // that were bypassed one by one stay bypassed and all-bypass stays on.
 void MainForm::ToggleAllBypass() {
+  edits::ChannelEdits e = Edits();
   {
     LinkGuard hold(engine_.Lock());
-    const int bypass = AllBandsBypassed(current_) ? 0 : 1;
     MuteLinkGroup(current_);
-    ForEachInGroup(current_, [this, bypass](int ch) {
-      model_.Out(ch).Filters().Bypass(bypass);
-      if (IsConnected()) PushWholeRecord(ch);
-    });
+    e.SetGroupAllBypass(current_, !AllBandsBypassed(current_));
+    if (IsConnected()) ForEachInGroup(current_, [this](int ch) { PushWholeRecord(ch); });
     RestoreLinkGroup(current_);
-    tool_[ids::kAllBypass]->setOn(AllBandsBypassed(current_));
   }
-  if (panel_) panel_->Refresh();
-  RedrawCurves();
+  ShowEdit(e.Report());
 }
 
 // ---------------------------------------------------------------- the link

@@ -1,6 +1,6 @@
-// The edit loop of the main form: each handler reads the control, writes the
-// model through a setter under the link lock, moves the sibling controls,
-// refreshes the linked channels and redraws the graph. Nothing is sent from
+// The edit loop of the main form: each handler reads the control, makes the
+// edit through ChannelEdits under the link lock (it applies the link rule and
+// the marks) and shows what the edit changed (ShowEdit). Nothing is sent from
 // here except the system items.
 
 #include <QWidget>
@@ -20,14 +20,14 @@
 #include "tuner/filters/CFStatic.h"
 #include "tuner/link/Protocol.h"
 #include "tuner/model/CKTV_Data.h"
+#include "tuner/model/Globals.h"
 
 namespace app {
 
 using namespace controls;
 
 namespace {
-constexpr int kDefinedCrossoverTypes = 3;
-constexpr int kSourceCount = 6, kNoiseGateCount = 9, kSlopeCount = 9;
+constexpr int kSourceCount = 6, kNoiseGateCount = 9;
 }  // namespace
 
 void MainForm::RegisterHandlers() {
@@ -95,43 +95,46 @@ void MainForm::RegisterHandlers() {
   connect(&view_, &CDSP550View::linkClosed, this, [this] { tool_[ids::kConnect]->setOn(false); });
 }
 
-void MainForm::ForEachOtherInGroup(int ch, const std::function<void(CKTV_OutData&)>& fn) {
-  model_.Groups().ForEachOther(ch, fn);
-}
+edits::ChannelEdits MainForm::Edits() { return edits::ChannelEdits(model_, EditsAreMarked()); }
 
 void MainForm::OnMute(int id) {
   const int ch = id - ids::kMute;
-  LinkGuard hold(engine_.Lock());
-  CKTV_OutData& out = model_.Out(ch);
-  out.SetSoundOn(out.SoundOn() ? 0 : 1);
-  mute_[ch]->setOn(out.SoundOn() == 0);
+  edits::ChannelEdits e = Edits();
+  {
+    LinkGuard hold(engine_.Lock());
+    e.SetSoundOn(ch, model_.Out(ch).SoundOn() ? 0 : 1);
+  }
+  ShowEdit(e.Report());
 }
 
 void MainForm::OnPhase(int id) {
   const int ch = id - ids::kPhase;
-  LinkGuard hold(engine_.Lock());
-  CKTV_OutData& out = model_.Out(ch);
-  out.SetPhase(out.Phase() ? 0 : 1);
-  phase_[ch]->setOn(out.Phase() != 0);
-  ForEachOtherInGroup(ch, [this](CKTV_OutData& other) { phase_[other.Index()]->setOn(other.Phase() != 0); });
+  edits::ChannelEdits e = Edits();
+  {
+    LinkGuard hold(engine_.Lock());
+    e.SetPhase(ch, model_.Out(ch).Phase() ? 0 : 1);
+  }
+  ShowEdit(e.Report());
 }
 
 void MainForm::OnGainEdit(int ch) {
   const int code = gainEdit_[ch]->spin()->pos();
-  LinkGuard hold(engine_.Lock());
-  model_.Out(ch).SetGain(code);
-  gainSlider_[ch]->setPos(code);
-  ForEachOtherInGroup(ch, [this](CKTV_OutData& other) { ShowChannelGain(other.Index()); });
+  edits::ChannelEdits e = Edits();
+  {
+    LinkGuard hold(engine_.Lock());
+    e.SetGain(ch, code);
+  }
+  ShowEdit(e.Report());
 }
 
 void MainForm::OnGainSlider(int id, int pos, bool moved) {
   const int ch = id - ids::kGainSlider;
+  edits::ChannelEdits e = Edits();
   {
     LinkGuard hold(engine_.Lock());
-    model_.Out(ch).SetGain(pos);
-    gainEdit_[ch]->setPos(pos);
-    ForEachOtherInGroup(ch, [this](CKTV_OutData& other) { ShowChannelGain(other.Index()); });
+    e.SetGain(ch, pos);
   }
+  ShowEdit(e.Report());
   if (moved) gainEdit_[ch]->setFocus(Qt::OtherFocusReason);
 }
 
@@ -163,12 +166,14 @@ void MainForm::OnDelayEdit(int id) {
   if (!p) return;
   const int code = delayEdit_[p->delayEditId]->spin()->pos();
   int ch;
+  edits::ChannelEdits e = Edits();
   {
     LinkGuard hold(engine_.Lock());
     ch = FindChannelOfType(model_, p->type);
     if (ch < 0) return;
-    if (model_.Out(ch).Delay() != code) model_.Out(ch).SetDelay(code);
+    if (model_.Out(ch).Delay() != code) e.SetDelay(ch, code);
   }
+  ShowEdit(e.Report());
   if (ch != current_) SelectChannel(ch);
 }
 
@@ -178,44 +183,31 @@ void MainForm::OnDelayUnit(int id) {
 }
 
 void MainForm::OnCrossoverType(bool highPass, int index) {
+  edits::ChannelEdits e = Edits();
   {
     LinkGuard hold(engine_.Lock());
-    auto filterOf = [highPass](CKTV_OutData& out) -> CFilter& { return highPass ? out.HighPass() : out.LowPass(); };
-    filterOf(model_.Out(current_)).SetCrossoverType(index, true);
-    ForEachOtherInGroup(current_, [&](CKTV_OutData& other) { filterOf(other).SetCrossoverType(index, true); });
+    e.SetCrossoverType(edits::Surface::kForm, current_, highPass, index);
   }
-  RefillCrossover(current_);
-  RedrawCurves(highPass ? graph::kHighPassIndex : graph::kLowPassIndex);
+  ShowEdit(e.Report());
 }
 
 void MainForm::OnCrossoverSlope(bool highPass, int index) {
+  edits::ChannelEdits e = Edits();
   {
     LinkGuard hold(engine_.Lock());
-    auto filterOf = [highPass](CKTV_OutData& out) -> CFilter& { return highPass ? out.HighPass() : out.LowPass(); };
-    CFilter& f = filterOf(model_.Out(current_));
-    if (f.CrossoverType() < 0 || f.CrossoverType() >= kDefinedCrossoverTypes) return;
-    f.SetSlope(index, true);
-    ForEachOtherInGroup(current_, [&](CKTV_OutData& other) { filterOf(other).SetSlope(index, true); });
+    e.SetCrossoverSlope(edits::Surface::kForm, current_, highPass, index);
   }
-  RedrawCurves(highPass ? graph::kHighPassIndex : graph::kLowPassIndex);
+  ShowEdit(e.Report());
 }
 
-// The high-pass never rises above the low-pass, nor the low-pass below the
-// high-pass: an edit past the other ends equal to it.
 void MainForm::OnCrossoverFrequency(bool highPass) {
-  NumEdit* edit = highPass ? hpEdit_ : lpEdit_;
-  int hz = edit->spin()->pos();
+  const int hz = (highPass ? hpEdit_ : lpEdit_)->spin()->pos();
+  edits::ChannelEdits e = Edits();
   {
     LinkGuard hold(engine_.Lock());
-    CKTV_OutData& out = model_.Out(current_);
-    if (highPass) hz = std::min(hz, out.LowPass().Frequency());
-    if (!highPass) hz = std::max(hz, out.HighPass().Frequency());
-    edit->setPos(hz);
-    auto filterOf = [highPass](CKTV_OutData& o) -> CFilter& { return highPass ? o.HighPass() : o.LowPass(); };
-    filterOf(out).SetFrequency(hz, true);
-    ForEachOtherInGroup(current_, [&](CKTV_OutData& other) { filterOf(other).SetFrequency(hz, true); });
+    e.SetCrossoverFrequency(edits::Surface::kForm, current_, highPass, hz);
   }
-  RedrawCurves(highPass ? graph::kHighPassIndex : graph::kLowPassIndex);
+  ShowEdit(e.Report());
 }
 
 void MainForm::OnMasterVolume(int value, bool fromSlider) {
@@ -254,11 +246,11 @@ void MainForm::OnDropChoice(int id, int index) {
   switch (id) {
     case ids::kHighPassType:
     case ids::kLowPassType:
-      if (index >= 0 && index < kDefinedCrossoverTypes) OnCrossoverType(id == ids::kHighPassType, index);
+      OnCrossoverType(id == ids::kHighPassType, index);
       return;
     case ids::kHighPassSlope:
     case ids::kLowPassSlope:
-      if (index >= 0 && index < kSlopeCount) OnCrossoverSlope(id == ids::kHighPassSlope, index);
+      OnCrossoverSlope(id == ids::kHighPassSlope, index);
       return;
     case ids::kSource: {
       if (index < 0 || index >= kSourceCount) return;
@@ -279,34 +271,42 @@ void MainForm::OnDropChoice(int id, int index) {
   }
 }
 
-// The graph changed the current channel's model itself; the form shows the
-// new values and copies them to the channel's link group.
+// The graph made its edit through ChannelEdits (link group included); the
+// form shows the values and highlights the band on the panel.
 void MainForm::OnGraphChanged(int index) {
   if (graphMode_ != kGraphModeCurrentChannel) return;
+  if (index < 0 || index > edits::kLowPassFilter) return;
+  edits::EditReport shown;
   {
     LinkGuard hold(engine_.Lock());
-    CKTV_OutData& out = model_.Out(current_);
-    if (index == graph::kHighPassIndex || index == graph::kLowPassIndex) {
-      const bool highPass = index == graph::kHighPassIndex;
-      const int hz = highPass ? out.HighPass().Frequency() : out.LowPass().Frequency();
-      (highPass ? hpEdit_ : lpEdit_)->setPos(hz);
-      ForEachOtherInGroup(current_, [&](CKTV_OutData& other) {
-        (highPass ? other.HighPass() : other.LowPass()).SetFrequency(hz, true);
-      });
-    } else if (index >= 0 && index < ::layout::kBandCount) {
-      const CFilter& band = out.Band(index);
-      ForEachOtherInGroup(current_, [&](CKTV_OutData& other) {
-        CFilter& copy = other.Band(index);
-        copy.SetFrequency(band.Frequency(), true);
-        copy.SetBandwidthIndex(band.BandwidthIndex());
-        copy.SetGainCode(band.GainCode());
-      });
-    } else {
-      return;
-    }
+    ForEachInGroup(current_, [&](int ch) { shown.channels.set(ch); });
   }
+  shown.controls = index < ::layout::kBandCount ? edits::kBand : edits::kCrossover;
+  shown.filter = index;
+  ShowEdit(shown);
   if (panel_ && index < ::layout::kBandCount) panel_->BandChangedFromGraph(index);
-  RedrawCurves();
+}
+
+// The one way back from the model to the screen after an edit, whatever
+// surface made it: the form's controls of every changed channel, both pages
+// of the panel and the graph.
+void MainForm::ShowEdit(const edits::EditReport& report) {
+  if (report.Empty()) return;
+  {
+    LinkGuard hold(engine_.Lock());
+    for (int ch = 0; ch < ::layout::kChannelCount; ++ch) {
+      if (!report.Changed(ch)) continue;
+      if (report.Has(edits::kGain | edits::kEqMode)) ShowChannelGain(ch);
+      if (report.Has(edits::kPhase)) phase_[ch]->setOn(model_.Out(ch).Phase() != 0);
+      if (report.Has(edits::kSoundOn)) mute_[ch]->setOn(model_.Out(ch).SoundOn() == 0);
+    }
+    if (report.Has(edits::kDelay)) ShowDelays();
+  }
+  if (report.Changed(current_)) {
+    RefillCrossover(current_);
+    if (panel_) panel_->ShowValues();
+  }
+  RedrawCurves(report.channels.count() == 1 ? report.filter : -1);
 }
 
 }  // namespace app

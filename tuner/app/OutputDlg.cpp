@@ -19,6 +19,7 @@
 #include "tuner/filters/CFStatic.h"
 #include "tuner/link/CKTVCommand.h"
 #include "tuner/model/CKTV_Data.h"
+#include "tuner/model/Globals.h"
 #include "tuner/model/DisplayFormat.h"
 #include "tuner/platform/ControlId.h"
 #include "tuner/platform/Language.h"
@@ -201,13 +202,30 @@ void OutputDlg::SetChannel(int n) {
 }
 
 void OutputDlg::Refresh() {
+  ShowValues();
+  Highlight(-1, nullptr);
+}
+
+void OutputDlg::ShowValues() {
   if (graph::CFStatic* g = Graph()) SetChannel(g->Channel());
   LinkGuard hold(engine_.Lock());
   ShowAllBypass();
   ShowMode(Current().EqMode());
   for (int b = 0; b < ol::kBands; ++b) ShowBand(b);
   ShowChannelValues();
-  Highlight(-1, nullptr);
+}
+
+edits::ChannelEdits OutputDlg::Edits() { return edits::ChannelEdits(model_, EditsAreMarked()); }
+
+// Without a form (the panel alone) the panel and the graph are all there is to refresh.
+void OutputDlg::ShowEdit(const edits::EditReport& report) {
+  if (report.Empty()) return;
+  if (form_.showEdit) {
+    form_.showEdit(report);
+    return;
+  }
+  if (report.Changed(current_)) ShowValues();
+  RedrawGraph(report.channels.count() == 1 ? report.filter : -1);
 }
 
 void OutputDlg::ShowMode(int mode) {
@@ -262,20 +280,6 @@ void OutputDlg::ShowChannelValues() {
   threshold_->setPos(out.LimiterThreshold());
   attack_->setPos(out.LimiterAttack());
   release_->setCurSel(out.LimiterRelease());
-}
-
-void OutputDlg::ShowFormGain() {
-  if (!formWidget_) return;
-  for (int ch = 0; ch < ::layout::kChannelCount; ++ch) {
-    const int gain = model_.Out(ch).IsGainSilent() ? 0 : model_.Out(ch).Gain();
-    if (auto* edit = platform::findControl<NumEdit>(formWidget_, outids::kFormChannelGainEdit + ch)) {
-      edit->setPos(gain);
-    }
-    if (auto* slider = platform::findControl<controls::BitmapSlider>(formWidget_,
-                                                                     outids::kFormChannelGainSlider + ch)) {
-      slider->setPos(gain);
-    }
-  }
 }
 
 void OutputDlg::Highlight(int band, NumEdit* edit) {

@@ -1,8 +1,8 @@
 #pragma once
 // The output channel panel: the 31-band equaliser editor of the current
 // output channel, a child of the main form's frame control 1368. Every value
-// lives in the model; the panel shows it and turns each edit into a setter
-// call under the link lock, copied to the channel's link group.
+// lives in the model; the panel shows it and makes each edit through
+// ChannelEdits under the link lock.
 //
 // Everything is on one page: a row of the channel's own controls (mode,
 // reset, all-bypass, the panel's crossover, gain edit 1625 and the limiter)
@@ -18,6 +18,7 @@
 
 #include "tuner/app/OutputDlgLayout.h"
 #include "tuner/app/OutputPanel.h"
+#include "tuner/model/ChannelEdits.h"
 #include "tuner/platform/MessageMap.h"
 
 class CKTV_Data;
@@ -57,6 +58,8 @@ constexpr int kFormAllBypass = 2388, kFormChannelGainEdit = 8630, kFormChannelGa
 struct OutputDlgForm {
   std::function<void()> toggleAllBypass;   // the form's button 2388
   std::function<void()> resetLinkGroupEq;  // every equaliser of the current channel's link group
+  // The one refresh after an edit: form, both pages of the panel, graph.
+  std::function<void(const edits::EditReport&)> showEdit;
 };
 
 class OutputDlg : public QWidget, public OutputPanel {
@@ -72,6 +75,7 @@ class OutputDlg : public QWidget, public OutputPanel {
   void SetChannel(int n);
   int Channel() const { return current_; }
   void Refresh() override;
+  void ShowValues() override;
   void Relabel() override;
   void BandChangedFromGraph(int band) override;
   // The panel's all-bypass buttons: the same toggle as the form's 2388.
@@ -104,10 +108,10 @@ class OutputDlg : public QWidget, public OutputPanel {
   void ShowAllBypass();
   bool AllBandsBypassed() const;
   void ShowChannelValues();
-  void ShowFormGain();
-  void ShowFormCrossover();
   void Highlight(int band, controls::NumEdit* edit);
   void RedrawGraph(int index = -1);
+  edits::ChannelEdits Edits();
+  void ShowEdit(const edits::EditReport& report);
   graph::CFStatic* Graph() const;
 
   // Band edits (OutputDlgBands.cpp).
@@ -124,7 +128,6 @@ class OutputDlg : public QWidget, public OutputPanel {
   void OnCrossoverType(bool highPass, int index);
   void OnCrossoverSlope(bool highPass, int index);
   void OnCrossoverFrequency(bool highPass);
-  void CopyCrossoverToGroup();
   void OnChannelGain();
   void OnLimiter(int controlId, int value);
 

@@ -1,6 +1,6 @@
-// The band page's edits and keys: every band edit runs the same six steps
-// (model with marks, link group, sibling controls, all-bypass, graph,
-// highlight), and the panel's keys walk the band rows with wrap-around.
+// The band page's edits and keys: every band edit goes through ChannelEdits
+// (link group and marks), is shown by the one refresh and highlights its
+// band; the panel's keys walk the band rows with wrap-around.
 
 #include <QKeyEvent>
 #include <QMetaObject>
@@ -88,28 +88,21 @@ void OutputDlg::RegisterHandlers() {
 
 void OutputDlg::OnBandEdit(int b, Field field, int value) {
   NumEdit* edited = field == Field::Frequency ? frequency_[b] : field == Field::Q ? q_[b] : gain_[b];
+  edits::ChannelEdits e = Edits();
   {
     LinkGuard hold(engine_.Lock());
-    CFilter& band = Current().Band(b);
-    // A bypassed band shows 0.0 dB: re-applying what it shows would lose its own gain.
-    if (field == Field::Gain && band.IsInactive() && value == band.GainCode()) {
-      ShowBand(b);
-    } else {
-      auto apply = [field, value](CFilter& f) {
-        switch (field) {
-          case Field::Frequency: f.SetFrequency(value, true); break;
-          case Field::Q: f.SetBandwidthIndex(value); break;
-          case Field::Gain: f.SetGainCode(value); break;
-          case Field::Bypass: f.SetOff(value); break;
-        }
-      };
-      apply(band);
-      model_.Groups().ForEachOther(current_, [&](CKTV_OutData& other) { apply(other.Band(b)); });
-      ShowBand(b);
-      if (field == Field::Gain || field == Field::Bypass) ShowAllBypass();
+    switch (field) {
+      case Field::Frequency: e.SetBandFrequency(current_, b, value); break;
+      case Field::Q: e.SetBandQ(current_, b, value); break;
+      case Field::Gain: e.SetBandGain(current_, b, value); break;
+      case Field::Bypass: e.SetBandOff(current_, b, value); break;
     }
   }
-  RedrawGraph(b);
+  if (e.Report().Empty()) {
+    LinkGuard hold(engine_.Lock());
+    ShowBand(b);
+  }
+  ShowEdit(e.Report());
   if (field == Field::Bypass) edited = nullptr;
   // After the edit's own focus-out handling, which drops its highlight.
   QMetaObject::invokeMethod(this, [this, b, edited] { Highlight(b, edited); }, Qt::QueuedConnection);
@@ -124,39 +117,25 @@ void OutputDlg::OnSlider(int b, int pos) {
   OnBandEdit(b, Field::Gain, pos);
 }
 
+// The graph's edit went through ChannelEdits and the form has shown it: the
+// panel only highlights the band.
 void OutputDlg::BandChangedFromGraph(int b) {
   if (b < 0 || b >= ol::kBands) return;
-  {
-    LinkGuard hold(engine_.Lock());
-    const CFilter& band = Current().Band(b);
-    model_.Groups().ForEachOther(current_, [&](CKTV_OutData& other) {
-      CFilter& f = other.Band(b);
-      f.SetFrequency(band.Frequency(), true);
-      f.SetBandwidthIndex(band.BandwidthIndex());
-      f.SetGainCode(band.GainCode());
-    });
-    ShowBand(b);
-    ShowAllBypass();
-  }
-  RedrawGraph();
   Highlight(b, nullptr);
 }
 
 void OutputDlg::ToggleAllBypass() {
   if (form_.toggleAllBypass) {
-    form_.toggleAllBypass();  // the form refreshes the panel
+    form_.toggleAllBypass();  // the form shows the edit
     return;
   }
+  // Without a form: the model alone. Bands that stay inactive keep the state on.
+  edits::ChannelEdits e = Edits();
   {
-    // Without a form: the model alone. Bands that stay inactive keep the state on.
     LinkGuard hold(engine_.Lock());
-    const int bypass = AllBandsBypassed() ? 0 : 1;
-    for (int ch = 0; ch < ::layout::kChannelCount; ++ch) {
-      if (model_.Groups().Group(ch) == model_.Groups().Group(current_)) model_.Out(ch).Filters().Bypass(bypass);
-    }
+    e.SetGroupAllBypass(current_, !AllBandsBypassed());
   }
-  Refresh();
-  RedrawGraph();
+  ShowEdit(e.Report());
 }
 
 // ---- keys ----

@@ -1,8 +1,6 @@
 // The channel page: equaliser mode and reset of the link group, the panel's
-// own crossover (CH6 keeps its values to itself and its high-pass at most
-// 100 Hz; CH10 takes no copies), the channel gain and the limiter.
-
-#include <algorithm>
+// own crossover (its CH6 and CH10 rules live in ChannelEdits, Surface::kPanel),
+// the channel gain and the limiter.
 
 #include "tuner/app/OutputDlg.h"
 #include "tuner/controls/ComBoxBtn.h"
@@ -15,14 +13,6 @@
 
 namespace app {
 
-namespace {
-
-constexpr int kCh6 = 5;                // its crossover is its own
-constexpr int kCh6HighPassLimit = 100;  // Hz
-constexpr int kLastCopiedChannel = 8;   // CH10 takes no crossover copies
-
-}  // namespace
-
 void OutputDlg::OnModeButton() {
   const int mode = mode_->isOn() ? 0 : 1;
   const int answer = mode == 1 ? platform::messageBox(this, "是否把参量均衡模式转换为图示均衡模式?",
@@ -33,10 +23,12 @@ void OutputDlg::OnModeButton() {
                                                       platform::MessageButtons::OkCancel);
   if (answer != platform::IDOK) return;
   ShowMode(mode);
+  edits::ChannelEdits e = Edits();
   {
     LinkGuard hold(engine_.Lock());
-    model_.ChangeEqMode(current_, mode);
+    e.ChangeEqMode(current_, mode);
   }
+  ShowEdit(e.Report());
   ResetGroupEq();
 }
 
@@ -50,109 +42,64 @@ void OutputDlg::OnResetButton() {
 
 void OutputDlg::ResetGroupEq() {
   if (form_.resetLinkGroupEq) {
-    form_.resetLinkGroupEq();  // the form mutes, resets, sends whole and refreshes the panel
+    form_.resetLinkGroupEq();  // the form mutes, resets, sends whole and shows the edit
   } else {
-    LinkGuard hold(engine_.Lock());
-    for (int ch = 0; ch < ::layout::kChannelCount; ++ch) {
-      if (model_.Groups().Group(ch) == model_.Groups().Group(current_)) model_.Out(ch).ResetEq();
+    edits::ChannelEdits e = Edits();
+    {
+      LinkGuard hold(engine_.Lock());
+      e.ResetGroupEq(current_);
     }
+    ShowEdit(e.Report());
   }
-  Refresh();
-  RedrawGraph();
-}
-
-void OutputDlg::CopyCrossoverToGroup() {
-  if (current_ == kCh6) return;
-  CKTV_OutData& from = Current();
-  for (int ch = 0; ch <= kLastCopiedChannel; ++ch) {
-    if (ch == current_ || model_.Groups().Group(ch) != model_.Groups().Group(current_)) continue;
-    CKTV_OutData& to = model_.Out(ch);
-    for (bool high : {true, false}) {
-      const CFilter& src = high ? from.HighPass() : from.LowPass();
-      CFilter& dst = high ? to.HighPass() : to.LowPass();
-      dst.SetCrossoverType(src.CrossoverType(), true);
-      dst.SetSlope(src.Slope(), true);
-      dst.SetFrequency(src.Frequency(), true);
-    }
-  }
+  Highlight(-1, nullptr);
 }
 
 void OutputDlg::OnCrossoverType(bool highPass, int index) {
+  edits::ChannelEdits e = Edits();
   {
     LinkGuard hold(engine_.Lock());
-    CFilter& f = highPass ? Current().HighPass() : Current().LowPass();
-    f.SetCrossoverType(index, true);
-    CopyCrossoverToGroup();
-    ShowChannelValues();
-    ShowFormCrossover();
+    e.SetCrossoverType(edits::Surface::kPanel, current_, highPass, index);
   }
-  RedrawGraph(highPass ? 31 : 32);
+  ShowEdit(e.Report());
 }
 
 void OutputDlg::OnCrossoverSlope(bool highPass, int index) {
+  edits::ChannelEdits e = Edits();
   {
     LinkGuard hold(engine_.Lock());
-    CFilter& f = highPass ? Current().HighPass() : Current().LowPass();
-    f.SetSlope(index, true);
-    CopyCrossoverToGroup();
-    ShowFormCrossover();
+    e.SetCrossoverSlope(edits::Surface::kPanel, current_, highPass, index);
   }
-  RedrawGraph(highPass ? 31 : 32);
+  ShowEdit(e.Report());
 }
 
 void OutputDlg::OnCrossoverFrequency(bool highPass) {
+  const int hz = (highPass ? hpEdit_ : lpEdit_)->getPos();
+  edits::ChannelEdits e = Edits();
   {
     LinkGuard hold(engine_.Lock());
-    CKTV_OutData& out = Current();
-    int hz = (highPass ? hpEdit_ : lpEdit_)->getPos();
-    if (highPass) {
-      int limit = out.LowPass().Frequency();
-      if (current_ == kCh6) limit = std::min(limit, kCh6HighPassLimit);
-      hz = std::min(hz, limit);
-      out.HighPass().SetFrequency(hz, true);
-    } else {
-      hz = std::max(hz, out.HighPass().Frequency());
-      out.LowPass().SetFrequency(hz, true);
-    }
-    CopyCrossoverToGroup();
-    ShowChannelValues();
-    ShowFormCrossover();
+    e.SetCrossoverFrequency(edits::Surface::kPanel, current_, highPass, hz);
   }
-  RedrawGraph(highPass ? 31 : 32);
-}
-
-void OutputDlg::ShowFormCrossover() {
-  if (!formWidget_) return;
-  CKTV_OutData& out = Current();
-  struct Mirror {
-    int edit, type, slope;
-    const CFilter& f;
-  };
-  // The main form's crossover shows the same channel (ids 5500 ... 5513).
-  for (const Mirror& m : {Mirror{5500, 5510, 5511, out.HighPass()}, Mirror{5502, 5512, 5513, out.LowPass()}}) {
-    if (auto* e = platform::findControl<controls::NumEdit>(formWidget_, m.edit)) e->setPos(m.f.Frequency());
-    if (auto* c = platform::findControl<controls::ComBoxBtn>(formWidget_, m.type)) c->setCurSel(m.f.CrossoverType());
-    if (auto* c = platform::findControl<controls::ComBoxBtn>(formWidget_, m.slope)) c->setCurSel(m.f.Slope());
-  }
+  ShowEdit(e.Report());
 }
 
 void OutputDlg::OnChannelGain() {
+  edits::ChannelEdits e = Edits();
   {
     LinkGuard hold(engine_.Lock());
-    Current().SetGain(channelGain_->getPos());  // the setter copies it to the link group
-    ShowFormGain();
+    e.SetGain(current_, channelGain_->getPos());
   }
-  RedrawGraph();
+  ShowEdit(e.Report());
 }
 
 void OutputDlg::OnLimiter(int controlId, int value) {
-  LinkGuard hold(engine_.Lock());
-  CKTV_OutData& out = Current();
-  // Each setter copies the whole limiter to the link group.
-  if (controlId == outids::kThreshold) out.SetLimiterThreshold(value);
-  else if (controlId == outids::kAttack) out.SetLimiterAttack(value);
-  else out.SetLimiterRelease(value);
-  ShowChannelValues();
+  edits::ChannelEdits e = Edits();
+  {
+    LinkGuard hold(engine_.Lock());
+    if (controlId == outids::kThreshold) e.SetLimiterThreshold(current_, value);
+    else if (controlId == outids::kAttack) e.SetLimiterAttack(current_, value);
+    else e.SetLimiterRelease(current_, value);
+  }
+  ShowEdit(e.Report());
 }
 
 }  // namespace app

@@ -10,6 +10,9 @@ class OutputPanel {
   virtual ~OutputPanel() = default;
   // Show the form's current channel again (channel change, bulk changes).
   virtual void Refresh() = 0;
+  // Show the model's values of the current channel on both pages again,
+  // leaving the highlight (after an edit).
+  virtual void ShowValues() = 0;
   // Texts and images of the current language.
   virtual void Relabel() = 0;
   // The user dragged band b (0 ... 30) of the current channel on the graph.

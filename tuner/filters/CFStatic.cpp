@@ -9,6 +9,8 @@
 #include <cmath>
 
 #include "tuner/model/CKTV_Data.h"
+#include "tuner/model/ChannelEdits.h"
+#include "tuner/model/Globals.h"
 #include "tuner/platform/ControlId.h"
 #include "tuner/platform/WindowMessage.h"
 
@@ -206,8 +208,7 @@ void CFStatic::DragBand(CFilter& f, QPoint p) {
   if (hz == f.Frequency() && code == f.GainCode()) return;
   if (f.Type() == filters::kLowShelf) hz = std::min(hz, static_cast<int>(kShelfSplitHz));
   if (f.Type() == filters::kHighShelf) hz = std::max(hz, static_cast<int>(kShelfSplitHz));
-  f.SetFrequency(hz, true);
-  f.SetGainCode(code);
+  edits::ChannelEdits(*model_, EditsAreMarked()).DragBand(channel_, f.Index(), hz, code);
   changePending_ = true;
 }
 
@@ -217,7 +218,7 @@ void CFStatic::DragHandle(CFilter& f, QPoint p) {
   const double octaves = std::clamp(std::log2(ratio), 0.05, 3.0);
   const int index = static_cast<int>((octaves - 0.05) / 0.01 + 0.05);
   if (index == f.BandwidthIndex()) return;
-  f.SetBandwidthIndex(index);
+  edits::ChannelEdits(*model_, EditsAreMarked()).SetBandQ(channel_, f.Index(), index);
   changePending_ = true;
 }
 
@@ -243,7 +244,7 @@ void CFStatic::DragCrossover(CFilter& f, QPoint p) {
       break;
   }
   if (hz == f.Frequency()) return;
-  f.SetFrequency(hz, true);
+  edits::ChannelEdits(*model_, EditsAreMarked()).SetCrossoverFrequency(edits::Surface::kGraph, channel_, highPass, hz);
   changePending_ = true;
 }
 

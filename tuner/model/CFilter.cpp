@@ -11,6 +11,9 @@ namespace {
 constexpr int kRecordGainOffset = 400;  // band record gain code = filter gain code + 400
 constexpr int kLowPassAppliedHz = 20000;
 constexpr int kLowestHz = 20;
+// A record applied while connected (a preset load over a live link) walks
+// the packed frequency like an edit; the read-back runs with the flag clear.
+bool AppliesWithWalk() { return g_bConnected != 0; }
 }  // namespace
 
 CFilter::CFilter(int type, int frequency, int index, bool isBand)
@@ -18,8 +21,6 @@ CFilter::CFilter(int type, int frequency, int index, bool isBand)
   if (type_ == filters::kLowPass) appliedFrequency_ = kLowPassAppliedHz;
   Recompute();
 }
-
-void CFilter::Mark() { pending_ = g_bConnected.load(); }
 
 void CFilter::Recompute() { filters::ComputeResponse(Design(), response_); }
 
@@ -37,33 +38,32 @@ filters::FilterDesign CFilter::Design() const {
   return d;
 }
 
+// Without a device there is nothing to walk: the applied frequency is what
+// gets packed into files and must not keep a stale value.
 void CFilter::StoreFrequency(int hz, bool mark) {
   if (!mark) {
     frequency_ = appliedFrequency_ = hz;
     return;
   }
   frequency_ = hz;
-  // Without a device there is nothing to walk: the applied frequency is what
-  // gets packed into files and must not keep a stale value.
-  if (!g_bConnected) appliedFrequency_ = hz;
-  if (!isBand_ && listener_) listener_(hz);
   if (appliedFrequency_ == 0) appliedFrequency_ = kLowestHz;
   if (frequency_ / appliedFrequency_ < 2) appliedFrequency_ = frequency_;
-  Mark();
+  Mark(true);
 }
 
 void CFilter::SetFrequency(int hz, bool mark) {
+  if (!isBand_ && listener_) listener_(hz);
   StoreFrequency(hz, mark);
   Recompute();
 }
 
-void CFilter::SetBandwidthIndex(int n) {
+void CFilter::SetBandwidthIndex(int n, bool mark) {
   bandwidth_ = n >= 4 ? n * 0.01 + 0.05 : 0.09;
-  Mark();
+  Mark(mark);
   Recompute();
 }
 
-void CFilter::StoreGainCode(int code) {
+void CFilter::StoreGainCode(int code, bool mark) {
   gain_ = (code - 200) / 10.0;
   if (gain_ == 0.0) {
     off_ = 1;
@@ -71,22 +71,22 @@ void CFilter::StoreGainCode(int code) {
     off_ = 0;
     bypassed_ = 0;
   }
-  Mark();
+  Mark(mark);
 }
 
-void CFilter::SetGainCode(int code) {
-  StoreGainCode(code);
+void CFilter::SetGainCode(int code, bool mark) {
+  StoreGainCode(code, mark);
   Recompute();
 }
 
-void CFilter::SetOff(int v) {
+void CFilter::SetOff(int v, bool mark) {
   const bool wasBypassed = bypassed_ != 0;
   bypassed_ = 0;
   if (gain_ != 0.0 && (wasBypassed || v != off_)) {
     off_ = v;
     if (v == 0) bypassed_ = 0;
   }
-  Mark();
+  Mark(mark);
   Recompute();
 }
 
@@ -103,19 +103,19 @@ void CFilter::Bypass(int v) {
 void CFilter::SetType(int type, bool mark) {
   type_ = type;
   if (type_ == filters::kLowPass) appliedFrequency_ = kLowPassAppliedHz;
-  if (mark) Mark();
+  Mark(mark);
   Recompute();
 }
 
 void CFilter::SetCrossoverType(int type, bool mark) {
   crossoverType_ = type;
-  if (mark) Mark();
+  Mark(mark);
   Recompute();
 }
 
 void CFilter::SetSlope(int slope, bool mark) {
   slope_ = slope;
-  if (mark) Mark();
+  Mark(mark);
   Recompute();
 }
 
@@ -163,12 +163,12 @@ void CFilter::PackBand(uint8_t* rec) const {
 
 void CFilter::ApplyBand(const uint8_t* rec) {
   using namespace layout;
-  StoreGainCode(bytes::GetI16(rec + kBandGain) - kRecordGainOffset);
+  StoreGainCode(bytes::GetI16(rec + kBandGain) - kRecordGainOffset, false);
   const int n = bytes::GetI16(rec + kBandWidth);
   bandwidth_ = n >= 4 ? n * 0.01 + 0.05 : 0.09;
   slope_ = rec[kBandSlope];
   type_ = rec[kBandType];
-  StoreFrequency(bytes::GetI16(rec + kBandFrequency), true);
+  StoreFrequency(bytes::GetI16(rec + kBandFrequency), AppliesWithWalk());
   WalkStep();
   Recompute();
 }
@@ -182,7 +182,7 @@ void CFilter::PackCrossover(uint8_t* half) const {
 void CFilter::ApplyCrossover(const uint8_t* half) {
   crossoverType_ = half[2];
   slope_ = half[3];
-  StoreFrequency(bytes::GetI16(half), true);
+  StoreFrequency(bytes::GetI16(half), AppliesWithWalk());
   WalkStep();
   Recompute();
 }

@@ -12,11 +12,14 @@ class CFilter {
  public:
   CFilter(int type, int frequency, int index, bool isBand);
 
-  // Setters recompute the response. "Mark" means pending := g_bConnected.
+  // Setters recompute the response. With mark (a user edit while the device
+  // is connected: the caller says so) the value is marked for sending; the
+  // frequency then walks towards the new value. Without mark a frequency is
+  // taken at once and the marks stay as they are.
   void SetFrequency(int hz, bool mark);
-  void SetBandwidthIndex(int n);
-  void SetGainCode(int code);  // 0..400, gain = code / 10 - 20 dB
-  void SetOff(int v);
+  void SetBandwidthIndex(int n, bool mark);
+  void SetGainCode(int code, bool mark);  // 0..400, gain = code / 10 - 20 dB
+  void SetOff(int v, bool mark);
   void Bypass(int v);          // 1 bypass temporarily, 0 restore
   void SetType(int type, bool mark);
   void SetCrossoverType(int type, bool mark);
@@ -60,9 +63,11 @@ class CFilter {
   void ApplyCrossover(const uint8_t* half);
 
  private:
-  void Mark();
+  void Mark(bool mark) {
+    if (mark) pending_ = 1;
+  }
   void Recompute();
-  void StoreGainCode(int code);
+  void StoreGainCode(int code, bool mark);
   void StoreFrequency(int hz, bool mark);
 
   filters::Response response_{};

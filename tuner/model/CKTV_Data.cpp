@@ -17,7 +17,7 @@ constexpr int kClampedChannels = 6;  // CH1..CH6 have their crossovers clamped o
 
 CKTV_Data::CKTV_Data() : image_(std::make_unique<ParamImage>()) {
   for (int ch = 0; ch < kChannelCount; ++ch) {
-    outputs_[ch] = std::make_unique<CKTV_OutData>(ch, &groups_);
+    outputs_[ch] = std::make_unique<CKTV_OutData>(ch);
     groups_.SetChannel(ch, outputs_[ch].get());
   }
   ApplyOutputs();
@@ -108,12 +108,6 @@ PendingCommand CKTV_Data::NextPending() {
 
 void CKTV_Data::ResetPending() {
   for (auto& out : outputs_) out->ClearAllPending();
-}
-
-void CKTV_Data::ChangeEqMode(int channel, int mode) {
-  outputs_[channel]->SetEqMode(mode);
-  outputs_[channel]->ResetEq();
-  groups_.ForEachOther(channel, [](CKTV_OutData& other) { other.ResetEq(); });
 }
 
 void CKTV_Data::MarkSystem(int item) {

@@ -7,7 +7,6 @@
 #include "tuner/model/Bytes.h"
 #include "tuner/model/FieldText.h"
 #include "tuner/model/Names.h"
-#include "tuner/model/Globals.h"
 
 using namespace layout;
 
@@ -18,58 +17,48 @@ constexpr int kRoutingHalf = 8;
 
 const char* CKTV_OutData::ShortName(int index) { return kShortNames[index]; }
 
-CKTV_OutData::CKTV_OutData(int index, LinkGroups* groups)
-    : index_(index), groups_(groups), name_(kShortNames[index]), eq_(kIsoBandHz.data(), kBandCount, 0) {}
-
-void CKTV_OutData::Mark(PendingFlag f) { pending_[f] = g_bConnected.load(); }
+CKTV_OutData::CKTV_OutData(int index)
+    : index_(index), name_(kShortNames[index]), eq_(kIsoBandHz.data(), kBandCount, 0) {}
 
 void CKTV_OutData::ClearAllPending() {
   pending_.fill(0);
   eq_.ClearPending();
 }
 
-void CKTV_OutData::CopyChannelBlockToGroup() {
-  if (!groups_) return;
-  groups_->ForEachOther(index_, [this](CKTV_OutData& other) {
-    other.gain_ = gain_;
-    other.gainSilent_ = gainSilent_;
-    other.StoreEqMode(eqMode_);
-    other.reserved_ = reserved_;
-    other.Mark(kPendChannel);
-  });
+void CKTV_OutData::CopyChannelBlockFrom(const CKTV_OutData& from, bool mark) {
+  gain_ = from.gain_;
+  gainSilent_ = from.gainSilent_;
+  StoreEqMode(from.eqMode_);
+  reserved_ = from.reserved_;
+  Mark(kPendChannel, mark);
 }
 
-void CKTV_OutData::CopyLimiterToGroup() {
-  if (!groups_) return;
-  groups_->ForEachOther(index_, [this](CKTV_OutData& other) {
-    other.limiterThreshold_ = limiterThreshold_;
-    other.limiterAttack_ = limiterAttack_;
-    other.limiterRelease_ = limiterRelease_;
-    other.Mark(kPendLimiter);
-  });
+void CKTV_OutData::CopyLimiterFrom(const CKTV_OutData& from, bool mark) {
+  limiterThreshold_ = from.limiterThreshold_;
+  limiterAttack_ = from.limiterAttack_;
+  limiterRelease_ = from.limiterRelease_;
+  Mark(kPendLimiter, mark);
 }
 
-void CKTV_OutData::SetGain(int code) {
+void CKTV_OutData::SetGain(int code, bool mark) {
   gain_ = code;
   gainSilent_ = code == 0;
-  Mark(kPendChannel);
-  CopyChannelBlockToGroup();
+  Mark(kPendChannel, mark);
 }
 
-void CKTV_OutData::SetSoundOn(int on) {
+void CKTV_OutData::SetSoundOn(int on, bool mark) {
   soundOn_ = on;
-  Mark(kPendChannel);
+  Mark(kPendChannel, mark);
 }
 
-void CKTV_OutData::SetDelay(int code) {
+void CKTV_OutData::SetDelay(int code, bool mark) {
   delay_ = code;
-  Mark(kPendChannel);
+  Mark(kPendChannel, mark);
 }
 
-void CKTV_OutData::SetPhase(int phase) {
+void CKTV_OutData::SetPhase(int phase, bool mark) {
   phase_ = phase;
-  Mark(kPendChannel);
-  CopyChannelBlockToGroup();
+  Mark(kPendChannel, mark);
 }
 
 void CKTV_OutData::StoreEqMode(int mode) {
@@ -77,42 +66,38 @@ void CKTV_OutData::StoreEqMode(int mode) {
   eq_.SetGraphicMode(mode);
 }
 
-void CKTV_OutData::SetEqMode(int mode) {
+void CKTV_OutData::SetEqMode(int mode, bool mark) {
   StoreEqMode(mode);
-  Mark(kPendChannel);
-  CopyChannelBlockToGroup();
+  Mark(kPendChannel, mark);
 }
 
-void CKTV_OutData::SetLimiterThreshold(int code) {
+void CKTV_OutData::SetLimiterThreshold(int code, bool mark) {
   limiterThreshold_ = code;
-  Mark(kPendLimiter);
-  CopyLimiterToGroup();
+  Mark(kPendLimiter, mark);
 }
 
-void CKTV_OutData::SetLimiterAttack(int code) {
+void CKTV_OutData::SetLimiterAttack(int code, bool mark) {
   limiterAttack_ = code;
-  Mark(kPendLimiter);
-  CopyLimiterToGroup();
+  Mark(kPendLimiter, mark);
 }
 
-void CKTV_OutData::SetLimiterRelease(int code) {
+void CKTV_OutData::SetLimiterRelease(int code, bool mark) {
   limiterRelease_ = code;
-  Mark(kPendLimiter);
-  CopyLimiterToGroup();
+  Mark(kPendLimiter, mark);
 }
 
-void CKTV_OutData::SetRoutingLevel(int input, int level) {
+void CKTV_OutData::SetRoutingLevel(int input, int level, bool mark) {
   assert(input >= 0 && input < static_cast<int>(kRoutingCount));
   routing_[input] = static_cast<uint8_t>(level);
-  Mark(input < kRoutingHalf ? kPendRoutingLow : kPendRoutingHigh);
+  Mark(input < kRoutingHalf ? kPendRoutingLow : kPendRoutingHigh, mark);
 }
 
 std::string CKTV_OutData::Name() const { return names::ToText(name_); }
 
-bool CKTV_OutData::SetName(const std::string& name) {
+bool CKTV_OutData::SetName(const std::string& name, bool mark) {
   // Not cut here: packing refuses a name too long for its field.
   if (!names::NameToGbk(name, std::string::npos, &name_)) return false;
-  Mark(kPendName);
+  Mark(kPendName, mark);
   return true;
 }
 

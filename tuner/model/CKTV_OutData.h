@@ -7,31 +7,33 @@
 #include <string>
 
 #include "tuner/model/CKTVEQ.h"
-#include "tuner/model/LinkGroups.h"
+#include "tuner/model/ParamImage.h"
 
 class CKTV_OutData {
  public:
   enum PendingFlag : int { kPendName = 0, kPendRoutingLow, kPendChannel, kPendLimiter, kPendRoutingHigh, kPendCount };
 
-  // groups may be null for a channel that belongs to no model.
-  CKTV_OutData(int index, LinkGroups* groups);
+  explicit CKTV_OutData(int index);
   CKTV_OutData(const CKTV_OutData&) = delete;
   CKTV_OutData& operator=(const CKTV_OutData&) = delete;
 
-  // Setters of the channel panel; each marks its block. Gain, phase and mode
-  // copy gain, mode and reserved byte to the link group; the limiter setters
-  // copy the whole limiter.
-  void SetGain(int code);
-  void SetSoundOn(int on);
-  void SetDelay(int code);
-  void SetPhase(int phase);
-  void SetEqMode(int mode);
-  void SetLimiterThreshold(int code);
-  void SetLimiterAttack(int code);
-  void SetLimiterRelease(int code);
-  void SetRoutingLevel(int input, int level);  // input 0..15
+  // Setters of one value; with mark (a user edit while connected) the block
+  // is marked for sending. The link rule is ChannelEdits' business.
+  void SetGain(int code, bool mark);
+  void SetSoundOn(int on, bool mark);
+  void SetDelay(int code, bool mark);
+  void SetPhase(int phase, bool mark);
+  void SetEqMode(int mode, bool mark);
+  void SetLimiterThreshold(int code, bool mark);
+  void SetLimiterAttack(int code, bool mark);
+  void SetLimiterRelease(int code, bool mark);
+  void SetRoutingLevel(int input, int level, bool mark);  // input 0..15
   // The name as text; one GBK cannot hold is refused with a message (false).
-  bool SetName(const std::string& name);
+  bool SetName(const std::string& name, bool mark);
+  // What a linked channel takes of another's channel block (gain, mode and
+  // the reserved byte; phase, sound-on and delay stay its own) and limiter.
+  void CopyChannelBlockFrom(const CKTV_OutData& from, bool mark);
+  void CopyLimiterFrom(const CKTV_OutData& from, bool mark);
   // Every band back to its ISO centre, bandwidth 0.2 octave, 0 dB (switched off).
   void ResetEq();
 
@@ -72,14 +74,13 @@ class CKTV_OutData {
   static const char* ShortName(int index);
 
  private:
-  void Mark(PendingFlag f);
+  void Mark(PendingFlag f, bool mark) {
+    if (mark) pending_[f] = 1;
+  }
   void StoreEqMode(int mode);
-  void CopyChannelBlockToGroup();
-  void CopyLimiterToGroup();
 
   int index_;
-  LinkGroups* groups_;
-  std::string name_;  // GBK bytes as stored, so a name is packed back unchanged
+  std::string name_;
   CKTVEQ eq_;
   int phase_ = 0;
   int soundOn_ = 0;

@@ -11,3 +11,7 @@ extern std::atomic<int> g_bConnected;
 
 // The Chinese or the English text, by the language flag at this moment.
 const char* tr2(const char* zh, const char* en);
+
+// Whether a user edit made now is to be marked for sending: the explicit
+// flag the front ends hand to ChannelEdits.
+inline bool EditsAreMarked() { return g_bConnected != 0; }

@@ -9,6 +9,7 @@
 #include "tests/tuner/cli/TunerctlRun.h"
 #include "tests/tuner/presets/PresetFixtures.h"
 #include "tuner/filters/FrequencyGrid.h"
+#include "tuner/model/Globals.h"
 
 using namespace presets;
 
@@ -42,7 +43,7 @@ class PresetCommands : public ::testing::Test {
 
 TEST_F(PresetCommands, ShowDecodesAFileLikeDump) {
   CKTV_Data m;
-  m.Out(2).SetGain(33);
+  m.Out(2).SetGain(33, EditsAreMarked());
   m.SetPresetName(7, "Seventh");
   m.SetMasterVolume(41);
 
@@ -68,7 +69,7 @@ TEST_F(PresetCommands, ShowDecodesAFileLikeDump) {
 TEST_F(PresetCommands, NamesAreShownAsUnicodeWhateverBytesTheFileHolds) {
   CKTV_Data m;
   ASSERT_TRUE(m.SetPresetName(0, "三个字"));
-  ASSERT_TRUE(m.Out(1).SetName("高音"));
+  ASSERT_TRUE(m.Out(1).SetName("高音", false));
   const std::string gbk = Save(m, "gbk.dsps");
   const auto j = nlohmann::json::parse(Tunerctl("preset show " + gbk + " --json").out);
   EXPECT_EQ(j["name"], "三个字");
@@ -86,7 +87,7 @@ TEST_F(PresetCommands, NamesAreShownAsUnicodeWhateverBytesTheFileHolds) {
 
 TEST_F(PresetCommands, CurveIsTheChannelSumOrOneFilterOnTheGrid) {
   CKTV_Data m;
-  m.Out(1).Band(7).SetGainCode(260);  // +6 dB at 100 Hz
+  m.Out(1).Band(7).SetGainCode(260, EditsAreMarked());  // +6 dB at 100 Hz
   m.Out(1).HighPass().SetFrequency(200, false);
   const std::string file = Save(m, "curve.dsps");
 
@@ -155,7 +156,7 @@ TEST_F(PresetCommands, SlotsAndPresetFilesAgainstAPersistentSimulator) {
   EXPECT_EQ(slots(), "1 \n2 Club night\n3 \n4 \n5 \n6 \n");
 
   CKTV_Data m;
-  m.Out(0).SetGain(25);
+  m.Out(0).SetGain(25, EditsAreMarked());
   ASSERT_EQ(Tunerctl(Sim() + "preset load " + Save(m, "loud.dsps")).status, 0);
   EXPECT_EQ(nlohmann::json::parse(Tunerctl(Sim() + "dump --json").out)["channels"][0]["gain_code"], 25);
   // Slot 2 still holds the channels stored before: recalling returns them.

@@ -4,6 +4,7 @@
 #include <QImage>
 
 #include "tests/tuner/graph/GraphFixture.h"
+#include "tuner/model/Globals.h"
 
 namespace {
 
@@ -39,12 +40,12 @@ class GraphDrawingTest : public GraphFixture {
 };
 
 TEST_F(GraphDrawingTest, CurrentAndVisibleChannelsAreDrawnInTheirColours) {
-  channel().Band(17).SetGainCode(320);  // +12 dB at 1 kHz
-  channel().Band(17).SetBandwidthIndex(195);
-  model.Out(4).Band(5).SetGainCode(100);  // CH5: -10 dB at 62 Hz
-  model.Out(4).Band(5).SetBandwidthIndex(195);
-  model.Out(6).Band(7).SetGainCode(350);  // CH7: +15 dB at 100 Hz, curve switched off
-  model.Out(6).Band(7).SetBandwidthIndex(195);
+  channel().Band(17).SetGainCode(320, EditsAreMarked());  // +12 dB at 1 kHz
+  channel().Band(17).SetBandwidthIndex(195, EditsAreMarked());
+  model.Out(4).Band(5).SetGainCode(100, EditsAreMarked());  // CH5: -10 dB at 62 Hz
+  model.Out(4).Band(5).SetBandwidthIndex(195, EditsAreMarked());
+  model.Out(6).Band(7).SetGainCode(350, EditsAreMarked());  // CH7: +15 dB at 100 Hz, curve switched off
+  model.Out(6).Band(7).SetBandwidthIndex(195, EditsAreMarked());
   g->SetCurveVisible(4, true);
 
   const int i1500 = filters::NearestGridIndex(1500), i40 = filters::NearestGridIndex(40);
@@ -62,22 +63,22 @@ TEST_F(GraphDrawingTest, CurrentAndVisibleChannelsAreDrawnInTheirColours) {
 TEST_F(GraphDrawingTest, MarkersSitAtTheirFrequencyAndLevel) {
   const graph::PlotMapping& m = g->Mapping();
   channel().Band(17).SetFrequency(1000, false);
-  channel().Band(17).SetGainCode(300);  // +10 dB
+  channel().Band(17).SetGainCode(300, EditsAreMarked());  // +10 dB
   EXPECT_EQ(g->MarkerOf(17), QRect(m.X(1000) - 8 + graph::kPlotLeft, m.Y(10) - 8 + graph::kPlotTop, 16, 16));
   // The high-pass sits at -12 dB, the low-pass at -15 dB, both inside the plot.
   EXPECT_EQ(g->MarkerOf(graph::kHighPassIndex).top(), m.Y(-12) - 8 + graph::kPlotTop);
   EXPECT_EQ(g->MarkerOf(graph::kLowPassIndex).top(), m.Y(-15) - 8 + graph::kPlotTop);
   EXPECT_LE(g->MarkerOf(graph::kLowPassIndex).right(), graph::kPlotLeft + m.Width());
   // A band at the top edge is kept inside the plot.
-  channel().Band(3).SetGainCode(400);
+  channel().Band(3).SetGainCode(400, EditsAreMarked());
   EXPECT_EQ(g->MarkerOf(3).top(), graph::kPlotTop);
 }
 
 TEST(GraphCaption, TextOfEveryFilterKind) {
   auto band = [](int type, int hz, int gainCode, int bandwidthIndex, int slope) {
     CFilter f(type, hz, 5, true);
-    f.SetGainCode(gainCode);
-    f.SetBandwidthIndex(bandwidthIndex);
+    f.SetGainCode(gainCode, EditsAreMarked());
+    f.SetBandwidthIndex(bandwidthIndex, EditsAreMarked());
     f.SetSlope(slope, false);
     return f;
   };

@@ -2,6 +2,7 @@
 // the throttled notification of the owner.
 
 #include "tests/tuner/graph/GraphFixture.h"
+#include "tuner/model/Globals.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ TEST_F(GraphEditingTest, BandDraggedToTopBottomAndMiddle) {
       {graph::kPlotTop + m.Height() / 2, 0.0, true},         // the middle switches the band off
   };
   for (const Case& c : cases) {
-    channel().Band(kBand1000).SetGainCode(150);  // start from -5 dB
+    channel().Band(kBand1000).SetGainCode(150, EditsAreMarked());  // start from -5 dB
     dragMarker(kBand1000, {x, c.y});
     EXPECT_DOUBLE_EQ(channel().Band(kBand1000).Gain(), c.gain) << "y " << c.y;
     EXPECT_EQ(channel().Band(kBand1000).IsOff(), c.off) << "y " << c.y;
@@ -34,7 +35,7 @@ TEST_F(GraphEditingTest, PeqBandMovesFreelyGeqBandOnlyVertically) {
   EXPECT_NEAR(channel().Band(kBand1000).Frequency(), 4000, 40);
   EXPECT_DOUBLE_EQ(channel().Band(kBand1000).Gain(), 6.0);
 
-  channel().SetEqMode(1);
+  channel().SetEqMode(1, EditsAreMarked());
   const int before = channel().Band(kBand1000).Frequency();
   dragMarker(kBand1000, at(300, -8));
   EXPECT_EQ(channel().Band(kBand1000).Frequency(), before);
@@ -61,7 +62,7 @@ TEST_F(GraphEditingTest, ShelvesStayOnTheirSideOf2000Hz) {
 TEST_F(GraphEditingTest, WidthHandleSetsBandwidthWithinThreeOctaves) {
   CFilter& band = channel().Band(kBand1000);
   band.SetFrequency(1000, false);
-  band.SetGainCode(260);
+  band.SetGainCode(260, EditsAreMarked());
   // Select the band, then drag its right handle to 4000 Hz: two octaves.
   const QPoint marker = g->MarkerOf(kBand1000).center();
   press(marker);
@@ -80,9 +81,9 @@ TEST_F(GraphEditingTest, WidthHandleSetsBandwidthWithinThreeOctaves) {
 }
 
 TEST_F(GraphEditingTest, GeqBandShowsNoWidthHandles) {
-  channel().SetEqMode(1);
+  channel().SetEqMode(1, EditsAreMarked());
   CFilter& band = channel().Band(kBand1000);
-  band.SetGainCode(260);
+  band.SetGainCode(260, EditsAreMarked());
   const int before = band.BandwidthIndex();
   const QPoint marker = g->MarkerOf(kBand1000).center();
   press(marker);

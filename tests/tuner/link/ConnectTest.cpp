@@ -11,6 +11,7 @@
 #include "tuner/link/FileSettingsStore.h"
 #include "tuner/link/HidapiBackend.h"
 #include "tuner/model/Bytes.h"
+#include "tuner/model/Globals.h"
 
 using namespace std::chrono_literals;
 
@@ -103,8 +104,8 @@ TEST_F(SimulatorLink, EditsReachTheDeviceOnLaterPumpTurns) {
   ASSERT_TRUE(ConnectAndReadBack());
   {
     LinkGuard hold(engine.Lock());
-    model.Out(1).Band(9).SetGainCode(260);  // +6 dB
-    model.Out(1).SetDelay(96);
+    model.Out(1).Band(9).SetGainCode(260, EditsAreMarked());  // +6 dB
+    model.Out(1).SetDelay(96, EditsAreMarked());
   }
   EXPECT_TRUE(WaitFor([&] { return bytes::GetI16(sim->OutputElement(1, 9).data() + 2) == 660; }));
   EXPECT_TRUE(WaitFor([&] { return bytes::GetI16(sim->OutputElement(1, 31).data() + 4) == 96; }));
@@ -123,7 +124,7 @@ TEST_F(SimulatorLink, FrequencyWalkArrivesOneOctavePerCommand) {
   {
     LinkGuard hold(engine.Lock());
     model.Out(0).Band(7).SetFrequency(100, false);
-    model.Out(0).Band(7).SetFrequency(12800, true);
+    model.Out(0).Band(7).SetFrequency(12800, EditsAreMarked());
   }
   const std::vector<int> expected = {200, 400, 800, 1600, 3200, 6400, 12800, 12800};
   EXPECT_TRUE(WaitFor([&] {

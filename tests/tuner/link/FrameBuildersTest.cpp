@@ -4,6 +4,7 @@
 
 #include "tests/tuner/link/LinkFixtures.h"
 #include "tests/tuner/model/ModelFixtures.h"
+#include "tuner/model/Globals.h"
 
 using namespace protocol;
 
@@ -87,7 +88,7 @@ TEST_F(FrameBuilders, SlotNameWriteIsFifteenCharactersAndAZero) {
 TEST_F(FrameBuilders, NextPendingCommandOrStatusPoll) {
   ConnectedScope connected(1);
   EXPECT_EQ(engine.EnqueueNextPending()->data[8], kItemStatus);
-  model.Out(6).SetDelay(96);
+  model.Out(6).SetDelay(96, EditsAreMarked());
   CSendData* c = engine.EnqueueNextPending();
   EXPECT_EQ(c->data[7], kOutput);
   EXPECT_EQ(c->data[8], 6);

@@ -6,6 +6,7 @@
 #include "tests/tuner/link/LinkFixtures.h"
 #include "tests/tuner/model/ModelFixtures.h"
 #include "tuner/model/Bytes.h"
+#include "tuner/model/Globals.h"
 
 using namespace protocol;
 
@@ -30,8 +31,8 @@ TEST_F(LinkLock, EditsAndPumpShareTheModelUnderTheLock) {
   });
   for (int i = 1; i <= 2000; ++i) {
     LinkGuard hold(engine.Lock());
-    model.Out(i % 10).SetDelay(i % 960);
-    model.Out(i % 10).Band(i % 31).SetGainCode(i % 400);
+    model.Out(i % 10).SetDelay(i % 960, EditsAreMarked());
+    model.Out(i % 10).Band(i % 31).SetGainCode(i % 400, EditsAreMarked());
   }
   editing = false;
   pump.join();

@@ -6,6 +6,7 @@
 
 #include "tests/tuner/mainform/FormFixture.h"
 #include "tuner/link/Protocol.h"
+#include "tuner/model/Globals.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -86,7 +87,7 @@ TEST_F(FormDeviceTest, UnconnectedEditsGiveWayToTheReadBackButTheMasterSliderIsS
 TEST_F(FormDeviceTest, ResetEqSendsTheChannelWhole) {
   {
     LinkGuard hold(lock());
-    model().Out(0).Band(5).SetGainCode(300);
+    model().Out(0).Band(5).SetGainCode(300, EditsAreMarked());
   }
   ASSERT_TRUE(waitUntil([&] {
     const auto rec = sim().ChannelRecord(0, 0);

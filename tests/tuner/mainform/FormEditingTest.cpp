@@ -2,6 +2,8 @@
 // positions and delays, crossover limits, linked channels, language.
 
 #include "tests/tuner/mainform/FormFixture.h"
+#include "tuner/model/ChannelEdits.h"
+#include "tuner/model/Globals.h"
 
 using namespace app;
 
@@ -202,7 +204,7 @@ TEST_F(FormEditingTest, EditsWithoutADeviceMarkNothing) {
 TEST_F(FormEditingTest, ResetEqAsksFirst) {
   {
     LinkGuard hold(lock());
-    model().Out(0).Band(10).SetGainCode(260);
+    model().Out(0).Band(10).SetGainCode(260, EditsAreMarked());
   }
   platform::MessageBoxRecorder answers(platform::IDCANCEL);
   click(ids::kResetEq);
@@ -219,7 +221,7 @@ TEST_F(FormEditingTest, AllBypassRestoresEachBandsOwnState) {
   {
     LinkGuard hold(lock());
     model().Out(0).Band(3).Bypass(1);
-    model().Out(0).Band(5).SetGainCode(260);  // one band that sounds
+    model().Out(0).Band(5).SetGainCode(260, EditsAreMarked());  // one band that sounds
   }
   click(ids::kAllBypass);
   EXPECT_TRUE(control<controls::XPButton>(ids::kAllBypass)->isOn());
@@ -234,9 +236,10 @@ TEST_F(FormEditingTest, GraphEditsReachTheLinkGroupAndTheCrossoverEdits) {
   {
     LinkGuard hold(lock());
     model().Groups().SetGroup(3, 0);
-    model().Out(0).HighPass().SetFrequency(150, true);
-    model().Out(0).Band(12).SetGainCode(280);
-    model().Out(0).Band(12).SetFrequency(400, true);
+    // As the graph's drags make them.
+    edits::ChannelEdits e(model(), EditsAreMarked());
+    e.SetCrossoverFrequency(edits::Surface::kGraph, 0, true, 150);
+    e.DragBand(0, 12, 400, 280);
   }
   platform::sendMessage(view(), graph::kMsgGraphChanged, graph::kHighPassIndex, graph::kOutputChannelCode + 0);
   platform::sendMessage(view(), graph::kMsgGraphChanged, 12, graph::kOutputChannelCode + 0);

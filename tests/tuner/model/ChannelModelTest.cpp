@@ -7,6 +7,8 @@
 #include "tests/tuner/model/ModelFixtures.h"
 #include "tuner/model/Bytes.h"
 #include "tuner/model/CKTV_Data.h"
+#include "tuner/model/ChannelEdits.h"
+#include "tuner/model/Globals.h"
 
 using namespace layout;
 
@@ -57,9 +59,10 @@ TEST(FrequencyWalk, FarUpwardMoveReachesTheDeviceOneOctavePerCommand) {
 TEST(FrequencyWalk, NothingIsMarkedWhileNotConnected) {
   CKTV_Data data;
   ConnectedScope disconnected(0);
-  data.Out(0).Band(3).SetFrequency(12800, true);
-  data.Out(0).HighPass().SetFrequency(400, true);
-  data.Out(0).SetGain(30);
+  edits::ChannelEdits e(data, EditsAreMarked());
+  e.SetBandFrequency(0, 3, 12800);
+  e.SetCrossoverFrequency(edits::Surface::kForm, 0, true, 400);
+  e.SetGain(0, 30);
   EXPECT_EQ(data.Out(0).Band(3).AppliedFrequency(), 12800);
   EXPECT_EQ(data.Out(0).HighPass().AppliedFrequency(), 400);
   EXPECT_TRUE(Drain(data).empty());
@@ -72,7 +75,7 @@ TEST(CFilter, PacksGainCodes) {
   } cases[] = {{0, 400}, {400, 800}, {235, 635}, {200, 600}};
   for (const Case& c : cases) {
     CFilter band(filters::kPeaking, 1000, 0, true);
-    band.SetGainCode(c.gainCode);
+    band.SetGainCode(c.gainCode, false);
     uint8_t rec[8];
     band.PackBand(rec);
     EXPECT_EQ(bytes::GetI16(rec + 2), c.packed) << c.gainCode;
@@ -81,10 +84,10 @@ TEST(CFilter, PacksGainCodes) {
 
 TEST(CFilter, InactiveBandPacksZeroDecibels) {
   CFilter off(filters::kPeaking, 1000, 0, true);
-  off.SetGainCode(300);
-  off.SetOff(1);
+  off.SetGainCode(300, false);
+  off.SetOff(1, false);
   CFilter bypassed(filters::kPeaking, 1000, 0, true);
-  bypassed.SetGainCode(300);
+  bypassed.SetGainCode(300, false);
   bypassed.Bypass(1);
   for (CFilter* f : {&off, &bypassed}) {
     uint8_t rec[8];
@@ -94,20 +97,20 @@ TEST(CFilter, InactiveBandPacksZeroDecibels) {
   }
   bypassed.Bypass(0);
   EXPECT_FALSE(bypassed.IsInactive());
-  off.SetOff(0);
+  off.SetOff(0, false);
   EXPECT_FALSE(off.IsInactive());
 }
 
 TEST(CFilter, SmallBandwidthIndicesReadBackAsNineHundredths) {
   for (int n : {0, 1, 2, 3, 4}) {
     CFilter band(filters::kPeaking, 1000, 0, true);
-    band.SetBandwidthIndex(n);
+    band.SetBandwidthIndex(n, false);
     EXPECT_DOUBLE_EQ(band.Bandwidth(), 0.09) << n;
     EXPECT_EQ(band.BandwidthIndex(), 4);
   }
   CFilter band(filters::kPeaking, 1000, 0, true);
   for (int n : {5, 27, 150, 295}) {
-    band.SetBandwidthIndex(n);
+    band.SetBandwidthIndex(n, false);
     EXPECT_EQ(band.BandwidthIndex(), n);
   }
 }
@@ -120,18 +123,18 @@ TEST(CFilter, EverySetterRecomputesTheResponse) {
     return expected == f.Response();
   };
   const int peak = filters::NearestGridIndex(2000);
-  band.SetGainCode(320);  // +12 dB
+  band.SetGainCode(320, false);  // +12 dB
   EXPECT_TRUE(matchesDesign(band));
   band.SetFrequency(2000, true);
   EXPECT_TRUE(matchesDesign(band));
   EXPECT_NEAR(band.Response()[peak], 12.0, 0.5);
-  band.SetBandwidthIndex(100);
+  band.SetBandwidthIndex(100, false);
   EXPECT_TRUE(matchesDesign(band));
   band.SetType(filters::kLowShelf, true);
   EXPECT_TRUE(matchesDesign(band));
   band.SetSlope(1, true);
   EXPECT_TRUE(matchesDesign(band));
-  band.SetOff(1);
+  band.SetOff(1, false);
   EXPECT_TRUE(matchesDesign(band));
   EXPECT_DOUBLE_EQ(band.Response()[peak], 0.0);
 
@@ -145,8 +148,8 @@ TEST(CFilter, EverySetterRecomputesTheResponse) {
 TEST(CKTVEQ, ChannelSumAddsAllThirtyThreeFilters) {
   CKTV_Data data;
   CKTV_OutData& out = data.Out(0);
-  out.Band(10).SetGainCode(260);
-  out.Band(20).SetGainCode(150);
+  out.Band(10).SetGainCode(260, false);
+  out.Band(20).SetGainCode(150, false);
   out.HighPass().SetFrequency(300, false);
   out.LowPass().SetFrequency(5000, false);
   for (int i : {0, 60, 136, 200, 240}) {
@@ -162,14 +165,14 @@ TEST(CKTVEQ, ChannelSumAddsAllThirtyThreeFilters) {
 TEST(PendingScan, FixedPriorityOneCommandPerCall) {
   CKTV_Data data;
   ConnectedScope connected(1);
-  data.Out(4).Band(2).SetGainCode(250);
-  data.Out(4).SetLimiterAttack(20);
-  data.Out(4).SetRoutingLevel(12, 50);
-  data.Out(4).SetRoutingLevel(1, 50);
+  data.Out(4).Band(2).SetGainCode(250, true);
+  data.Out(4).SetLimiterAttack(20, true);
+  data.Out(4).SetRoutingLevel(12, 50, true);
+  data.Out(4).SetRoutingLevel(1, 50, true);
   data.Out(4).LowPass().SetFrequency(8000, true);
-  data.Out(4).SetDelay(100);
-  data.Out(4).SetName("Tw");
-  data.Out(1).SetSoundOn(0);
+  data.Out(4).SetDelay(100, true);
+  data.Out(4).SetName("Tw", true);
+  data.Out(1).SetSoundOn(0, true);
   data.MarkSystem(150);
   data.MarkSystem(144);
 
@@ -187,9 +190,9 @@ TEST(PendingScan, FixedPriorityOneCommandPerCall) {
 TEST(PendingScan, PacksTheBlockItSends) {
   CKTV_Data data;
   ConnectedScope connected(1);
-  data.Out(3).SetGain(0);
-  data.Out(3).SetDelay(480);
-  data.Out(3).SetLimiterThreshold(250);
+  data.Out(3).SetGain(0, true);
+  data.Out(3).SetDelay(480, true);
+  data.Out(3).SetLimiterThreshold(250, true);
   Drain(data);
   const uint8_t* rec = data.Image().ChannelRecord(0, 3);
   EXPECT_EQ(bytes::GetI16(rec + 250), 0);
@@ -197,42 +200,14 @@ TEST(PendingScan, PacksTheBlockItSends) {
   EXPECT_EQ(bytes::GetI16(rec + 282), 250);
 }
 
-TEST(LinkGroups, GainModeAndLimiterReachTheGroupButNotDelayOrPhase) {
-  CKTV_Data data;
-  ConnectedScope connected(1);
-  data.Groups().SetGroup(1, 0);
-  data.Groups().SetGroup(5, 0);
-  data.Out(0).SetDelay(300);
-  data.Out(0).SetPhase(1);
-  data.Out(0).SetSoundOn(0);
-  data.Out(0).SetGain(42);
-  data.Out(0).SetEqMode(1);
-  data.Out(0).SetLimiterRelease(2);
-  for (int ch : {1, 5}) {
-    const CKTV_OutData& other = data.Out(ch);
-    EXPECT_EQ(other.Gain(), 42);
-    EXPECT_EQ(other.EqMode(), 1);
-    EXPECT_EQ(other.Band(30).GraphicMode(), 1);
-    EXPECT_EQ(other.LimiterRelease(), 2);
-    EXPECT_EQ(other.LimiterThreshold(), data.Out(0).LimiterThreshold());
-    EXPECT_EQ(other.Delay(), 0);
-    EXPECT_EQ(other.Phase(), 0);
-    EXPECT_EQ(other.SoundOn(), 1);
-    EXPECT_TRUE(other.IsPending(CKTV_OutData::kPendChannel));
-    EXPECT_TRUE(other.IsPending(CKTV_OutData::kPendLimiter));
-  }
-  EXPECT_EQ(data.Out(2).Gain(), 60);
-  EXPECT_FALSE(data.Out(2).IsPending(CKTV_OutData::kPendChannel));
-}
-
 TEST(ChannelNames, StrictFieldKeepsSevenCharactersAndRefusesEight) {
   CKTV_Data data;
   RecordingNotifier notifier;
   uint8_t* rec = data.Image().ChannelRecord(0, 0);
-  data.Out(0).SetName("Tweeter");
+  data.Out(0).SetName("Tweeter", false);
   data.Out(0).PackElement(rec, 36);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(rec + 290), 8), std::string("Tweeter\0", 8));
-  data.Out(0).SetName("Tweeters");
+  data.Out(0).SetName("Tweeters", false);
   data.Out(0).PackElement(rec, 36);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(rec + 290), 7), "Tweeter");
   EXPECT_EQ(notifier.shown, std::vector<std::string>{"char Len error!"});
@@ -306,25 +281,4 @@ TEST(ApplyAndPack, NeverFilledRecordGivesFiniteCurves) {
   for (int ch = 0; ch < 10; ++ch) {
     for (int i = 0; i < filters::kGridPoints; ++i) ASSERT_TRUE(std::isfinite(data.Out(ch).Filters().SumAt(i))) << ch;
   }
-}
-
-TEST(EqMode, ConversionResetsTheBandsOfTheWholeGroup) {
-  CKTV_Data data;
-  data.Groups().SetGroup(4, 3);
-  for (int ch : {2, 3, 4}) {
-    data.Out(ch).Band(5).SetGainCode(260);
-    data.Out(ch).Band(5).SetFrequency(77, false);
-  }
-  data.ChangeEqMode(3, 1);
-  for (int ch : {3, 4}) {
-    const CFilter& band = data.Out(ch).Band(5);
-    EXPECT_EQ(data.Out(ch).EqMode(), 1);
-    EXPECT_EQ(band.GraphicMode(), 1);
-    EXPECT_EQ(band.Frequency(), 63);
-    EXPECT_EQ(band.AppliedFrequency(), 63);
-    EXPECT_TRUE(band.IsOff());
-    EXPECT_DOUBLE_EQ(band.Bandwidth(), 0.2);
-  }
-  EXPECT_EQ(data.Out(2).Band(5).Frequency(), 77);
-  EXPECT_EQ(data.Out(2).EqMode(), 0);
 }

@@ -104,10 +104,10 @@ TEST(NameText, ChannelNamesThatAreNotGbkAreShownReplacedAndPackedBackUnchanged) 
   EXPECT_EQ(FieldBytes(rec + layout::kChannelName, 8), std::string("\xB5\xCD\xFF" "ab\0\0\0", 8));
 
   RecordingNotifier notifier;
-  EXPECT_TRUE(data.Out(3).SetName("高音"));
+  EXPECT_TRUE(data.Out(3).SetName("高音", false));
   data.PackAll();
   EXPECT_EQ(FieldBytes(rec + layout::kChannelName, 8), std::string("\xB8\xDF\xD2\xF4\0\0\0\0", 8));
-  EXPECT_FALSE(data.Out(3).SetName("🎸"));
+  EXPECT_FALSE(data.Out(3).SetName("🎸", false));
   EXPECT_EQ(data.Out(3).Name(), "高音");
   EXPECT_EQ(notifier.shown.size(), 1u);
 }

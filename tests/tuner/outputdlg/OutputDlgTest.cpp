@@ -2,11 +2,15 @@
 // built-in processor simulator: band edits with their link group, bypass,
 // all-bypass, graphic mode, the panel's keys and its crossover rules.
 
+#include <QMouseEvent>
 #include <QTest>
 
 #include "tests/tuner/app/AppFixture.h"
 #include "tuner/app/CDSP550Doc.h"
 #include "tuner/app/MainForm.h"
+#include "tuner/app/MainFormIds.h"
+#include "tuner/controls/ComBoxBtn.h"
+#include "tuner/controls/ControlMessages.h"
 #include "tuner/app/OutputDlg.h"
 #include "tuner/app/ViewLink.h"
 #include "tuner/controls/BitmapSlider.h"
@@ -66,6 +70,16 @@ class OutputDlgTest : public AppFixture {
     ASSERT_NE(b, nullptr) << id;
     b->click();
     QCoreApplication::processEvents();
+  }
+  // Drags on the graph as a mouse would: press, move with the button held, release.
+  static void drag(QWidget* w, QPoint from, QPoint to) {
+    auto send = [w](QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held) {
+      QMouseEvent e(type, p, w->mapToGlobal(p), button, held, Qt::NoModifier);
+      QApplication::sendEvent(w, &e);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
   }
   int bandGainCode(int channel, int band) {
     LinkGuard hold(view()->Command().Lock());
@@ -175,22 +189,58 @@ TEST_F(OutputDlgTest, AFlatChannelCountsAsBypassedWithoutLightingTheButtons) {
   EXPECT_FALSE(control<controls::XPButton>(outids::kBypass + 4)->isLit()) << "its flat neighbour";
 }
 
-TEST_F(OutputDlgTest, ABandDraggedOnTheGraphComesToThePanelAndTheLinkGroup) {
+TEST_F(OutputDlgTest, ABandDraggedOnTheGraphComesToThePanelAndTheLinkGroupOnce) {
   {
     LinkGuard hold(view()->Command().Lock());
     model().Groups().SetGroup(4, 0);
-    CFilter& band = model().Out(0).Band(9);  // as the graph's drag leaves it
-    band.SetFrequency(180, true);
-    band.SetGainCode(150);
   }
-  platform::sendMessage(view(), graph::kMsgGraphChanged, 9, graph::kOutputChannelCode + 0);
-  EXPECT_EQ(edit(outids::kFrequency + 9)->text(), "180");
-  EXPECT_EQ(edit(outids::kGain + 9)->text(), "-5.0");
-  EXPECT_EQ(control<controls::BitmapSlider>(outids::kSlider + 9)->pos(), 150);
-  EXPECT_EQ(panel->HighlightedBand(), 9);
+  auto* g = control<graph::CFStatic>(outids::kGraph);
+  ASSERT_NE(g, nullptr);
+  const QPoint from = g->MarkerOf(9).center();
+  drag(g, from, from + QPoint(0, -40));
+  ASSERT_TRUE(waitUntil([&] { return panel->HighlightedBand() == 9; }));
   LinkGuard hold(view()->Command().Lock());
-  EXPECT_EQ(model().Out(4).Band(9).Frequency(), 180);
-  EXPECT_EQ(model().Out(4).Band(9).GainCode(), 150);
+  const CFilter& band = model().Out(0).Band(9);
+  EXPECT_GT(band.GainCode(), 200);
+  EXPECT_EQ(edit(outids::kGain + 9)->getPos(), band.GainCode());
+  EXPECT_EQ(control<controls::BitmapSlider>(outids::kSlider + 9)->pos(), band.GainCode());
+  EXPECT_EQ(model().Out(4).Band(9).GainCode(), band.GainCode());
+  EXPECT_EQ(model().Out(4).Band(9).Frequency(), band.Frequency());
+  EXPECT_EQ(model().Out(3).Band(9).GainCode(), 200);
+}
+
+// Whatever the main form edits shows at once on the panel's channel page.
+TEST_F(OutputDlgTest, EveryFormEditShowsAtOnceOnTheChannelPage) {
+  panel->ShowChannelPage(true);
+  auto* hpType = platform::findControl<controls::ComBoxBtn>(panel, outids::kHighPassType);
+  auto* hpSlope = platform::findControl<controls::ComBoxBtn>(panel, outids::kHighPassSlope);
+  ASSERT_NE(hpType, nullptr);
+  ASSERT_NE(hpSlope, nullptr);
+
+  type(ids::kGainEdit, "-12");
+  EXPECT_EQ(edit(outids::kChannelGain)->text(), "-12dB");
+
+  type(ids::kHighPassEdit, "150");
+  EXPECT_EQ(edit(outids::kHighPassEdit)->text(), "150Hz");
+
+  platform::sendMessage(view(), controls::kMsgDropChoice, ids::kHighPassType, filters::kLinkwitzRiley);
+  EXPECT_EQ(hpType->getCurSel(), filters::kLinkwitzRiley);
+  platform::sendMessage(view(), controls::kMsgDropChoice, ids::kHighPassSlope, 5);
+  EXPECT_EQ(hpSlope->getCurSel(), 5);
+
+  // A high-pass marker dragged on the graph (the graph notifies at most every 50 ms).
+  auto* g = control<graph::CFStatic>(outids::kGraph);
+  ASSERT_NE(g, nullptr);
+  const QPoint from = g->MarkerOf(graph::kHighPassIndex).center();
+  drag(g, from, from + QPoint(120, 0));
+  int hz = 0;
+  {
+    LinkGuard hold(view()->Command().Lock());
+    hz = model().Out(0).HighPass().Frequency();
+  }
+  EXPECT_GT(hz, 150);
+  EXPECT_TRUE(waitUntil([&] { return edit(outids::kHighPassEdit)->getPos() == hz; }));
+  EXPECT_EQ(edit(ids::kHighPassEdit)->getPos(), hz);
 }
 
 TEST_F(OutputDlgTest, GraphicModeLocksFrequencyAndWidthEdits) {
@@ -202,7 +252,7 @@ TEST_F(OutputDlgTest, GraphicModeLocksFrequencyAndWidthEdits) {
   {
     LinkGuard hold(view()->Command().Lock());
     model().Groups().SetGroup(1, 0);
-    model().Out(1).Band(2).SetGainCode(300);
+    model().Out(1).Band(2).SetGainCode(300, EditsAreMarked());
   }
   boxes.setAnswer(platform::IDOK);
   click(outids::kMode);

@@ -4,6 +4,7 @@
 
 #include "tests/tuner/presets/PresetFixtures.h"
 #include "tuner/model/Bytes.h"
+#include "tuner/model/Globals.h"
 
 using namespace presets;
 using namespace layout;
@@ -16,9 +17,9 @@ class PresetFiles : public SlotFixture, public ::testing::Test {
 
   // Edits that reach every part of an all-presets file.
   void MakeDistinctive(CKTV_Data& m) {
-    m.Out(2).SetGain(33);
-    m.Out(7).SetDelay(480);
-    m.Out(0).Band(4).SetGainCode(335);
+    m.Out(2).SetGain(33, EditsAreMarked());
+    m.Out(7).SetDelay(480, EditsAreMarked());
+    m.Out(0).Band(4).SetGainCode(335, EditsAreMarked());
     m.SetPresetName(0, "Live one");
     m.SetMasterVolume(42);
     m.SetSpeakerType(9, 5);
@@ -181,7 +182,7 @@ TEST_F(PresetFiles, ATruncatedOrMissingFileIsRefusedWithTheImageUnchanged) {
   MakeDistinctive(model);
   const std::vector<uint8_t> before = ImageBytes();
   CKTV_Data other;
-  other.Out(1).SetGain(5);
+  other.Out(1).SetGain(5, EditsAreMarked());
   for (PresetFormat format : kFormats) {
     const std::vector<uint8_t> good = Encode(format, other);
     const fs::path path = folder / (std::string("cut.") + Extension(format));

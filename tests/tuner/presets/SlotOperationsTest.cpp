@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "tests/tuner/presets/PresetFixtures.h"
+#include "tuner/model/Globals.h"
 
 using namespace presets;
 using namespace protocol;
@@ -50,7 +51,7 @@ class SlotBatches : public SlotFixture, public ::testing::Test {
 
 TEST_F(SlotBatches, RecallReadsTheSlotIntoTheLiveRecordsWithEditsHeldBack) {
   ConnectedScope connected(1);
-  model.Out(4).SetGain(12);  // marked, not yet sent
+  model.Out(4).SetGain(12, EditsAreMarked());  // marked, not yet sent
   const BatchStart start = ops.RecallSlot(4);
   EXPECT_EQ(g_bConnected, 0);
   const auto got = Drain();
@@ -62,7 +63,7 @@ TEST_F(SlotBatches, RecallReadsTheSlotIntoTheLiveRecordsWithEditsHeldBack) {
 
 TEST_F(SlotBatches, StoreSlotSendsTheNameThenThePackedLiveChannels) {
   model.SetPresetName(2, "Club");
-  model.Out(6).SetDelay(96);  // on the object only until packed
+  model.Out(6).SetDelay(96, EditsAreMarked());  // on the object only until packed
   const BatchStart start = ops.StoreSlot(2);
   const auto got = Drain();
   ExpectCommands(CommandsOf(got), Join({{{kWrite, 2, kSystem, kItemSlotName}}, ChannelBlocks(kWrite, 2)}));

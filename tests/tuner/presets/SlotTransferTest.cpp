@@ -9,6 +9,7 @@
 #include "tests/tuner/link/SimulatorFixture.h"
 #include "tests/tuner/presets/PresetFixtures.h"
 #include "tuner/model/Bytes.h"
+#include "tuner/model/Globals.h"
 
 using namespace presets;
 using namespace protocol;
@@ -71,8 +72,8 @@ class SlotTransfers : public SimulatorLink {
 
 TEST_F(SlotTransfers, LoadingAPresetFileSilencesTheOutputsFirstAndRestoresEachOwnValue) {
   CKTV_Data file;
-  file.Out(3).SetSoundOn(0);
-  file.Out(1).SetGain(20);
+  file.Out(3).SetSoundOn(0, EditsAreMarked());
+  file.Out(1).SetGain(20, EditsAreMarked());
   const std::string path = (folder / "quiet.dsps").string();
   ASSERT_TRUE(WriteFile(path, PresetFormat::kSingle, Encode(PresetFormat::kSingle, file)));
   TakeCommands();
@@ -95,7 +96,7 @@ TEST_F(SlotTransfers, LoadingAPresetFileSilencesTheOutputsFirstAndRestoresEachOw
 TEST_F(SlotTransfers, StoredSlotHoldsTheLiveChannelsAndTheName) {
   {
     LinkGuard hold(engine.Lock());
-    model.Out(5).SetDelay(240);
+    model.Out(5).SetDelay(240, EditsAreMarked());
   }
   TakeCommands();
   const PresetOutcome outcome = ops.SaveSlot(4, "Evening drive long name");
@@ -164,7 +165,7 @@ TEST_F(SlotTransfers, AnAllPresetsFileWritesTheLiveSettingAndEverySlot) {
       std::memcpy(source.Image().ChannelRecord(slot, ch), p.data(), p.size());
     }
   }
-  source.Out(0).SetGain(7);
+  source.Out(0).SetGain(7, EditsAreMarked());
   const std::string path = (folder / "full.dspa").string();
   ASSERT_TRUE(WriteFile(path, PresetFormat::kAll, Encode(PresetFormat::kAll, source)));
   TakeCommands();
