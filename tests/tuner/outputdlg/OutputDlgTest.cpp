@@ -209,9 +209,8 @@ TEST_F(OutputDlgTest, ABandDraggedOnTheGraphComesToThePanelAndTheLinkGroupOnce) 
   EXPECT_EQ(model().Out(3).Band(9).GainCode(), 200);
 }
 
-// Whatever the main form edits shows at once on the panel's channel page.
-TEST_F(OutputDlgTest, EveryFormEditShowsAtOnceOnTheChannelPage) {
-  panel->ShowChannelPage(true);
+// Whatever the main form edits shows at once on the panel's channel controls.
+TEST_F(OutputDlgTest, EveryFormEditShowsAtOnceOnThePanel) {
   auto* hpType = platform::findControl<controls::ComBoxBtn>(panel, outids::kHighPassType);
   auto* hpSlope = platform::findControl<controls::ComBoxBtn>(panel, outids::kHighPassSlope);
   ASSERT_NE(hpType, nullptr);
