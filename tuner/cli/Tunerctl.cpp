@@ -108,7 +108,7 @@ int Tunerctl::WithBackend(const std::function<int(HidBackend&)>& work) {
     return work(backend);
   }
   auto sim = std::make_shared<ProcessorSimulator>();
-  if (!stateFile_.empty() && std::filesystem::exists(stateFile_) && !sim->Load(stateFile_)) {
+  if (std::error_code missing; !stateFile_.empty() && std::filesystem::exists(stateFile_, missing) && !sim->Load(stateFile_)) {
     std::fprintf(stderr, "%s\n", tr2("文件错误!", "error for file!"));
     return kExitUsage;
   }

@@ -1,20 +1,12 @@
 #include "tuner/presets/PresetFile.h"
 
-#include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <random>
-#include <system_error>
-
-#if defined(__unix__) || defined(__APPLE__)
-#include <unistd.h>
-#endif
 
 #include "tuner/model/CKTV_Data.h"
 #include "tuner/model/Names.h"
 #include "tuner/model/Notifier.h"
+#include "tuner/presets/DataFile.h"
 
 using namespace layout;
 
@@ -46,24 +38,6 @@ std::vector<uint8_t> Header() {
   std::vector<uint8_t> header{static_cast<uint8_t>(kHeaderTextSize)};
   Append(header, reinterpret_cast<const uint8_t*>(kHeaderText), kHeaderTextSize);
   return header;
-}
-
-std::string TemporaryPathBeside(const std::string& path) {
-  std::random_device random;
-  char suffix[32];
-  std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(random()));
-  return path + suffix;
-}
-
-// Writes every byte and flushes it to the disk; false on any failure.
-bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::FILE* f = std::fopen(path.c_str(), "wbx");
-  if (!f) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fflush(f) == 0;
-#if defined(__unix__) || defined(__APPLE__)
-  ok = ok && ::fsync(fileno(f)) == 0;
-#endif
-  return std::fclose(f) == 0 && ok;
 }
 
 }  // namespace
@@ -136,23 +110,14 @@ void ShowSaveError(PresetFormat format) { ShowMessage(MessagesOf(format).saveZh,
 
 std::optional<std::vector<uint8_t>> ReadFile(const std::string& path, PresetFormat format) {
   // Only the format's bytes are read: anything after them is never used.
-  std::vector<uint8_t> file(FileSize(format));
-  std::ifstream in(path, std::ios::binary);
-  in.read(reinterpret_cast<char*>(file.data()), static_cast<std::streamsize>(file.size()));
-  file.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-  if (IsValid(format, file)) return file;
+  std::optional<std::vector<uint8_t>> file = datafile::ReadRegular(path, FileSize(format));
+  if (file && IsValid(format, *file)) return file;
   ShowLoadError(format);
   return std::nullopt;
 }
 
 bool WriteFile(const std::string& path, PresetFormat format, const std::vector<uint8_t>& file) {
-  const std::string temporary = TemporaryPathBeside(path);
-  std::error_code error;
-  if (WriteWhole(temporary, file)) {
-    std::filesystem::rename(temporary, path, error);
-    if (!error) return true;
-  }
-  std::filesystem::remove(temporary, error);
+  if (datafile::Replace(path, file)) return true;
   ShowSaveError(format);
   return false;
 }

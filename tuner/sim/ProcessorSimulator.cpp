@@ -1,10 +1,9 @@
 #include "tuner/sim/ProcessorSimulator.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "tuner/model/Bytes.h"
+#include "tuner/presets/DataFile.h"
 
 using namespace protocol;
 using Clock = std::chrono::steady_clock;
@@ -370,36 +369,42 @@ int ProcessorSimulator::CommandsHandled() const {
   return commands_;
 }
 
-bool ProcessorSimulator::Load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const size_t memorySize = kMagicSize + ParamImage::Size();
-  const bool withUpdates = bytes.size() == memorySize + kUpdatesTail &&
-                           std::memcmp(bytes.data() + memorySize, kUpdatesTag, sizeof kUpdatesTag - 1) == 0;
-  if ((bytes.size() != memorySize && !withUpdates) || std::memcmp(bytes.data(), kStateMagic, kMagicSize) != 0) {
+size_t ProcessorSimulator::StateSize() { return kMagicSize + ParamImage::Size(); }
+
+bool ProcessorSimulator::LoadState(const std::vector<uint8_t>& state) {
+  const size_t memorySize = StateSize();
+  const bool withUpdates = state.size() == memorySize + kUpdatesTail &&
+                           std::memcmp(state.data() + memorySize, kUpdatesTag, sizeof kUpdatesTag - 1) == 0;
+  if ((state.size() != memorySize && !withUpdates) || std::memcmp(state.data(), kStateMagic, kMagicSize) != 0) {
     return false;
   }
   std::lock_guard<std::mutex> hold(mutex_);
-  std::memcpy(memory_->Data(), bytes.data() + kMagicSize, ParamImage::Size());
-  const uint8_t* tail = reinterpret_cast<const uint8_t*>(bytes.data()) + memorySize + sizeof kUpdatesTag - 1;
+  std::memcpy(memory_->Data(), state.data() + kMagicSize, ParamImage::Size());
+  const uint8_t* tail = state.data() + memorySize + sizeof kUpdatesTag - 1;
   loader_.SetCompletedUpdates(withUpdates ? static_cast<int>(bytes::GetU32(tail)) : 0);
   return true;
 }
 
-bool ProcessorSimulator::Save(const std::string& path) const {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+std::vector<uint8_t> ProcessorSimulator::State() const {
+  std::vector<uint8_t> state(kStateMagic, kStateMagic + kMagicSize);
   std::lock_guard<std::mutex> hold(mutex_);
-  out.write(kStateMagic, kMagicSize);
-  out.write(reinterpret_cast<const char*>(memory_->Data()), ParamImage::Size());
+  state.insert(state.end(), memory_->Data(), memory_->Data() + ParamImage::Size());
   if (loader_.CompletedUpdates() > 0) {
     uint8_t count[4];
     bytes::PutU32(count, static_cast<uint32_t>(loader_.CompletedUpdates()));
-    out.write(kUpdatesTag, sizeof kUpdatesTag - 1);
-    out.write(reinterpret_cast<const char*>(count), sizeof count);
+    state.insert(state.end(), kUpdatesTag, kUpdatesTag + sizeof kUpdatesTag - 1);
+    state.insert(state.end(), count, count + sizeof count);
   }
-  return static_cast<bool>(out.flush());
+  return state;
 }
+
+bool ProcessorSimulator::Load(const std::string& path) {
+  // One byte more than the longest state, so a longer file is told from a state.
+  const std::optional<std::vector<uint8_t>> state = datafile::ReadRegular(path, StateSize() + kUpdatesTail + 1);
+  return state && LoadState(*state);
+}
+
+bool ProcessorSimulator::Save(const std::string& path) const { return datafile::Replace(path, State()); }
 
 std::vector<uint8_t> ProcessorSimulator::LoadedDspImage() const {
   std::lock_guard<std::mutex> hold(mutex_);

@@ -82,10 +82,16 @@ class ProcessorSimulator {
   void SetCommandObserver(std::function<void(const protocol::Command&)> observer);
   int CommandsHandled() const;
 
-  // Memory to and from a state file (offline tuning). Load fails on a file
-  // that is not a simulator state.
+  // Memory to and from a state file (offline tuning). Load fails at once on
+  // anything but a regular file holding a simulator state; Save replaces the
+  // file whole or leaves it as it was.
   bool Load(const std::string& path);
   bool Save(const std::string& path) const;
+  // The same as bytes: the state file's contents, StateSize() bytes of
+  // memory and, once the firmware was updated, a tail counting the updates.
+  static size_t StateSize();
+  bool LoadState(const std::vector<uint8_t>& state);
+  std::vector<uint8_t> State() const;
 
   void RestoreFactorySettings();
 

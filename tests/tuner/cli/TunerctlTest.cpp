@@ -1,6 +1,7 @@
 // tunerctl run as a program, against the simulator and against no device.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "tests/tuner/cli/TunerctlRun.h"
 #include "tuner/link/DeviceLock.h"
@@ -72,6 +74,34 @@ TEST(Tunerctl, AProcessorHeldByAnotherProgramIsRefusedAsInUse) {
   }
   EXPECT_EQ(Tunerctl("--simulator=" + state + " identify").status, 0);
   std::filesystem::remove(state);
+}
+
+// Whatever the path names, only a regular file holding a state is read: the
+// rest is refused at once, and left as it was.
+TEST(Tunerctl, StateFileThatIsNoStateIsRefusedAtOnce) {
+  namespace fs = std::filesystem;
+  const fs::path dir = TempPath("tunerctl-states-");
+  fs::create_directories(dir / "folder.sim");
+  ASSERT_EQ(mkfifo((dir / "fifo.sim").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", dir / "zero.sim");
+  std::vector<uint8_t> longer = ProcessorSimulator().State();
+  longer.push_back(0);
+  std::FILE* f = std::fopen((dir / "long.sim").c_str(), "wb");
+  std::fwrite(longer.data(), 1, longer.size(), f);
+  std::fclose(f);
+
+  for (const char* name : {"folder.sim", "fifo.sim", "zero.sim", "long.sim"}) {
+    SCOPED_TRACE(name);
+    const auto start = std::chrono::steady_clock::now();
+    const ProgramRun r = Tunerctl("--simulator=" + (dir / name).string() + " dump", true);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.out.find("error for file!"), std::string::npos);
+  }
+  EXPECT_TRUE(fs::is_fifo(dir / "fifo.sim"));
+  EXPECT_TRUE(fs::is_symlink(dir / "zero.sim"));
+  EXPECT_EQ(fs::file_size(dir / "long.sim"), longer.size());
+  fs::remove_all(dir);
 }
 
 TEST(Tunerctl, NoDeviceFailsClearlyAndQuickly) {
