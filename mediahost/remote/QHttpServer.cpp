@@ -4,6 +4,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <sys/socket.h>
+
 namespace {
 
 // A superseded connection is no longer read: let the kernel hold back what it
@@ -52,21 +54,39 @@ void QHttpServer::acceptConnections()
 
 void QHttpServer::supersede(QTcpSocket* socket)
 {
+    // Answers it has not read would never be wanted again: free them now.
+    if (socket->bytesToWrite() > 0) {
+        resetConnection(socket);
+        return;
+    }
     disconnect(socket, &QTcpSocket::readyRead, this, &QHttpServer::readRequest);
     socket->setReadBufferSize(SupersededReadBuffer);
     superseded_.append(socket);
-    while (superseded_.size() > MaxSupersededConnections) {
-        QTcpSocket* oldest = superseded_.takeFirst();
-        oldest->abort();
-        dropConnection(oldest);
-    }
+    while (superseded_.size() > MaxSupersededConnections)
+        dropConnection(superseded_.first());
 }
 
 void QHttpServer::dropConnection(QTcpSocket* socket)
 {
+    // Forgotten at once: it must not be superseded (and listed) while its
+    // deletion is pending.
+    if (client_ == socket)
+        client_ = nullptr;
     superseded_.removeAll(socket);
     socket->disconnect();
+    socket->abort();
     socket->deleteLater();
+}
+
+// Closing with a reset discards what the kernel still holds for the client,
+// instead of keeping it until a client that never reads goes away.
+void QHttpServer::resetConnection(QTcpSocket* socket)
+{
+    const linger noLinger{1, 0};
+    const qintptr fd = socket->socketDescriptor();
+    if (fd >= 0)
+        ::setsockopt(int(fd), SOL_SOCKET, SO_LINGER, &noLinger, sizeof noLinger);
+    dropConnection(socket);
 }
 
 void QHttpServer::readRequest()
@@ -84,6 +104,12 @@ void QHttpServer::sendData(const QByteArray& data)
 {
     if (!client_ || client_->state() != QAbstractSocket::ConnectedState) {
         qDebug() << "remote answer dropped: the client has gone";
+        return;
+    }
+    const qint64 queued = client_->bytesToWrite();
+    if (queued > 0 && queued + data.size() > MaxQueuedBytes) {
+        qWarning() << "remote client dropped: it reads nothing and has" << queued << "bytes of answers queued";
+        resetConnection(client_);
         return;
     }
     client_->write(data);

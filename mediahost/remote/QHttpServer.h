@@ -21,6 +21,10 @@ public:
     // Superseded connections kept open; beyond this the oldest is closed, so
     // a client that keeps connecting cannot use up the process's sockets.
     static constexpr int MaxSupersededConnections = 16;
+    // Answers queued for a client that does not read them: past this the
+    // connection is dropped (an answer is always queued when none is waiting,
+    // however long), so a client that never reads cannot use up the memory.
+    static constexpr qint64 MaxQueuedBytes = 4 * 1024 * 1024;
 
     explicit QHttpServer(const QString& mediaRoot = QStringLiteral("/run/media"),
                          QObject* parent = nullptr);
@@ -44,6 +48,7 @@ private:
     void acceptConnections();
     void readRequest();
     void dropConnection(QTcpSocket* socket);
+    void resetConnection(QTcpSocket* socket);
     void supersede(QTcpSocket* socket);
 
     QTcpServer* listener_ = nullptr;

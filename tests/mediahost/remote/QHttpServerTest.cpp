@@ -5,6 +5,7 @@
 
 #include "RemoteTestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -252,6 +253,67 @@ TEST_F(RemoteServer, ManySupersededConnectionsDoNotPileUp)
                                 WaitMs));
     EXPECT_EQ(clients[4]->socket.state(), QAbstractSocket::ConnectedState);
     ask(*clients.back(), "/R4/Get/Currentdata", RemoteCommandKind::Currentdata);
+}
+
+// A phone that sends commands and never reads the answers.
+struct SilentClient {
+    QTcpSocket socket;
+    SilentClient()
+    {
+        // Neither this side nor the kernel takes in more than a few bytes.
+        socket.setReadBufferSize(1);
+        socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
+    }
+    bool connected() const { return socket.state() == QAbstractSocket::ConnectedState; }
+    // Reads at last, until the server's end is closed; what it got.
+    qint64 drain()
+    {
+        socket.setReadBufferSize(0);
+        qint64 total = 0;
+        waitFor([&] {
+            total += socket.readAll().size();
+            return !connected();
+        });
+        return total;
+    }
+};
+
+TEST_F(RemoteServer, AClientThatReadsNothingIsDroppedOnceItsQueueIsFull)
+{
+    SilentClient silent;
+    const int before = connections;
+    silent.socket.connectToHost(QHostAddress::LocalHost, server->serverPort());
+    ASSERT_TRUE(waitFor([&] { return connections == before + 1 && silent.connected(); }));
+
+    const QByteArray answer(1 << 20, 'x'); // a search answer for a big stick
+    for (int i = 0; i < 64; ++i) {
+        server->sendData(answer);
+        QCoreApplication::processEvents();
+    }
+    // The kernel's buffers and the bound hold a few MB, not all 64; then the
+    // connection was closed.
+    EXPECT_LT(silent.drain(), 16 << 20);
+    EXPECT_FALSE(silent.connected());
+
+    auto next = connectClient();
+    ask(*next, "/R4/Get/Currentdata", RemoteCommandKind::Currentdata);
+}
+
+TEST_F(RemoteServer, ASupersededConnectionsUnreadAnswersAreFreedAtOnce)
+{
+    SilentClient silent;
+    const int before = connections;
+    silent.socket.connectToHost(QHostAddress::LocalHost, server->serverPort());
+    ASSERT_TRUE(waitFor([&] { return connections == before + 1 && silent.connected(); }));
+    // One answer is always taken, however long: far more than the kernel holds.
+    server->sendData(QByteArray(16 << 20, 'x'));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(silent.connected());
+
+    auto next = connectClient();
+    EXPECT_LT(silent.drain(), 16 << 20);
+    EXPECT_FALSE(silent.connected());
+    ask(*next, "/R4/Get/Currentdata", RemoteCommandKind::Currentdata);
 }
 
 TEST_F(RemoteServer, WritesToAVanishedConnectionAreDropped)
