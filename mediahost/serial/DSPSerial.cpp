@@ -78,8 +78,13 @@ void DSPSerial::read()
         }
         return;
     }
+    receive(*bytes);
+}
+
+void DSPSerial::receive(const QByteArray& bytes)
+{
     waiting_ = false;
-    for (char c : *bytes) {
+    for (char c : bytes) {
         if (assembler_.feed(quint8(c)) == FrameCodec::Assembler::Result::Accepted)
             dispatch(assembler_.frame());
     }

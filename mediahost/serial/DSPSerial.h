@@ -52,6 +52,9 @@ public:
     void enqueue(const SendQueue& entry) { queue_.append(entry); }
     int queuedWrites() const { return queue_.size(); }
 
+    // Bytes read from the port: frames are assembled across reads and acted on.
+    void receive(const QByteArray& bytes);
+
     bool isOpen() const { return port_.isOpen(); }
     bool isSynced() const { return synced_; }
     bool isUpgradeRelay() const { return upgradeRelay_; }

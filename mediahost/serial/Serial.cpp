@@ -88,11 +88,18 @@ void Serial::poll()
     const std::optional<QByteArray> bytes = port_.readAvailable();
     if (!bytes || bytes->isEmpty())
         return;
+    receive(*bytes);
+}
+
+void Serial::receive(const QByteArray& bytes)
+{
+    if (busy_ || bytes.isEmpty())
+        return;
     busy_ = true;
     ++readsParsed_;
     // The assembler keeps its state between reads: at 115,200 baud a long
     // frame regularly straddles two 10 ms polls.
-    for (char c : *bytes) {
+    for (char c : bytes) {
         if (assembler_.feed(quint8(c)) != FrameCodec::Assembler::Result::Accepted)
             continue;
         const Frame& frame = assembler_.frame();
@@ -286,7 +293,9 @@ void Serial::writeBrowser(const Frame& write)
         }
         return;
     case CmdStartUpgrade:
-        if (!QProcess::startDetached(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), upgradeProgram_}))
+        if (upgradeProgram_.isEmpty())
+            qDebug() << "no upgrade program to start";
+        else if (!QProcess::startDetached(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), upgradeProgram_}))
             qDebug() << "cannot start" << upgradeProgram_;
         return;
     }

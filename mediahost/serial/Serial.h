@@ -41,7 +41,10 @@ public:
     const QList<Deviceinformation>& deviceList() const { return devices_; }
     void setDeviceList(const QList<Deviceinformation>& devices) { devices_ = devices; }
     void setDeviceRoot(const QString& root) { browser_.setDeviceRoot(root); }
-    // The program a panel write 8/0xAA starts through the shell.
+    // One read from the port; a frame may straddle reads.
+    void receive(const QByteArray& bytes);
+
+    // The program a panel write 8/0xAA starts through the shell (none when empty).
     void setUpgradeProgram(const QString& program) { upgradeProgram_ = program; }
 
     const QString& browsePath() const { return browsePath_; }

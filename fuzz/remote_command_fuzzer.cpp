@@ -1,0 +1,18 @@
+// The remote server's request reader: any bytes a TCP client sends.
+
+#include "fuzz/FuzzSupport.h"
+#include "mediahost/remote/RemoteCommand.h"
+
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QString request = remoteRequestText(bytesOf(data, size));
+    const std::optional<RemoteCommand> command = parseRemoteCommand(request);
+    // A command's text value is always the tail of the request.
+    if (command && !command->text.isEmpty() && !request.endsWith(command->text))
+        std::abort();
+    if (command)
+        (void)expectsAnswer(command->kind);
+    return 0;
+}
