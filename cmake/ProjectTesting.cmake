@@ -25,14 +25,26 @@ function(add_subsystem_folders)
   endforeach()
 endfunction()
 
-# project_test(NAME <exe> LABEL <tuner|mediahost> SOURCES ... [LIBS ...] [ENV ...] [TIMEOUT s])
+# The tests the ThreadSanitizer tree builds (target thread_tests) and runs
+# (label "threads"): every tuner test (that tree has no GUI) and the tests
+# marked THREADS.
+add_custom_target(thread_tests)
+
+# project_test(NAME <exe> LABEL <tuner|mediahost> SOURCES ... [LIBS ...] [ENV ...] [TIMEOUT s] [THREADS])
 # Builds one GoogleTest executable and registers each of its tests with CTest.
 function(project_test)
-  cmake_parse_arguments(T "" "NAME;LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "THREADS" "NAME;LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
+  set(labels ${T_LABEL})
+  if(T_THREADS OR T_LABEL STREQUAL "tuner")
+    list(APPEND labels threads)
+  endif()
   add_executable(${T_NAME} ${T_SOURCES})
+  if(T_THREADS OR T_LABEL STREQUAL "tuner")
+    add_dependencies(thread_tests ${T_NAME})
+  endif()
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   # The environment goes through `cmake -E env` as the test's launcher: CTest's
   # ENVIRONMENT property loses all but the first entry of a list when it is
@@ -46,7 +58,7 @@ function(project_test)
   endif()
   gtest_discover_tests(${T_NAME}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${T_LABEL}" TIMEOUT ${T_TIMEOUT})
+    PROPERTIES LABELS "${labels}" TIMEOUT ${T_TIMEOUT})
 endfunction()
 
 # test_program_path(<var> <target>)
