@@ -3,6 +3,7 @@
 // `tunerctl preset show` does. The first byte picks the format.
 
 #include "fuzz/Overlay.h"
+#include "fuzz/QuietNotifier.h"
 #include "tuner/cli/SettingsDump.h"
 #include "tuner/model/CKTV_Data.h"
 #include "tuner/presets/PresetFile.h"
@@ -10,6 +11,12 @@
 #include <cstdlib>
 
 using presets::PresetFormat;
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    static QuietNotifier quiet;
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

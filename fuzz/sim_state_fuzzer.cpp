@@ -3,12 +3,19 @@
 // `tunerctl --simulator=STATE dump` does.
 
 #include "fuzz/Overlay.h"
+#include "fuzz/QuietNotifier.h"
 #include "tuner/cli/SettingsDump.h"
 #include "tuner/model/CKTV_Data.h"
 #include "tuner/sim/ProcessorSimulator.h"
 
 #include <cstdlib>
 #include <cstring>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    static QuietNotifier quiet;
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
