@@ -25,9 +25,9 @@ function(add_subsystem_folders)
   endforeach()
 endfunction()
 
-# The tests the ThreadSanitizer tree builds (target thread_tests) and runs
-# (label "threads"): every tuner test (that tree has no GUI) and the tests
-# marked THREADS.
+# The tests a ThreadSanitizer tree builds (target thread_tests) and runs:
+# every tuner test (that tree has no GUI) and the tests marked THREADS. There
+# the others are neither built by default nor registered.
 add_custom_target(thread_tests)
 
 # project_test(NAME <exe> LABEL <tuner|mediahost> SOURCES ... [LIBS ...] [ENV ...] [TIMEOUT s] [THREADS])
@@ -37,15 +37,22 @@ function(project_test)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
-  set(labels ${T_LABEL})
+  set(in_thread_set OFF)
   if(T_THREADS OR T_LABEL STREQUAL "tuner")
-    list(APPEND labels threads)
+    set(in_thread_set ON)
   endif()
-  add_executable(${T_NAME} ${T_SOURCES})
-  if(T_THREADS OR T_LABEL STREQUAL "tuner")
+  if(SANITIZE MATCHES "thread" AND NOT in_thread_set)
+    add_executable(${T_NAME} EXCLUDE_FROM_ALL ${T_SOURCES})
+  else()
+    add_executable(${T_NAME} ${T_SOURCES})
+  endif()
+  if(in_thread_set)
     add_dependencies(thread_tests ${T_NAME})
   endif()
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  if(SANITIZE MATCHES "thread")
+    list(APPEND T_ENV "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/tsan-qt.supp")
+  endif()
   # The environment goes through `cmake -E env` as the test's launcher: CTest's
   # ENVIRONMENT property loses all but the first entry of a list when it is
   # passed through test discovery.
@@ -56,9 +63,12 @@ function(project_test)
   if(TARGET nopidfd)
     add_dependencies(${T_NAME} nopidfd)
   endif()
+  if(SANITIZE MATCHES "thread" AND NOT in_thread_set)
+    return()
+  endif()
   gtest_discover_tests(${T_NAME}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${labels}" TIMEOUT ${T_TIMEOUT})
+    PROPERTIES LABELS "${T_LABEL}" TIMEOUT ${T_TIMEOUT})
 endfunction()
 
 # test_program_path(<var> <target>)

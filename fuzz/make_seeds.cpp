@@ -3,6 +3,7 @@
 //   build/fuzz/fuzz/make_seeds fuzz/corpus
 
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/LinkHeads.h"
 #include "mediahost/serial/Payloads.h"
 #include "mediahost/serial/Protocol.h"
 #include "mediahost/sim/DspSimulator.h"
@@ -196,6 +197,41 @@ void tunerSeeds()
     writeSeed("sim_state_fuzzer", "names", overlay(int(state.size()) - 200, QByteArray("\xd6\xd0\xce\xc4\xff\xff\x80", 7)));
 }
 
+// The simulator's reports answering each head command, and with faults: a
+// bad checksum, a resend request, an empty data reply.
+void replySeeds()
+{
+    CKTV_Data model;
+    CKTVCommand engine(model);
+    const char* faults[] = {"", "-badsum", "-resend", "-empty"};
+    for (int fault = 0; fault < 4; ++fault) {
+        for (int state = 1; state < kQueueStates; ++state) {
+            ProcessorSimulator sim;
+            SimulatorFaults f;
+            f.corruptChecksums = fault == 1;
+            f.resendRequests = fault == 2;
+            f.emptyDataReplies = fault == 3;
+            sim.SetFaults(f);
+            const std::unique_ptr<CSendData> command = headCommand(engine, state);
+            if (!command)
+                continue;
+            uint8_t report[protocol::kReportSize] = {};
+            for (size_t at = 0; at < command->data.size(); at += protocol::kReportData) {
+                std::fill(std::begin(report), std::end(report), 0);
+                std::copy_n(command->data.begin() + long(at), std::min(protocol::kReportData, command->data.size() - at),
+                            report + 1);
+                sim.ReceiveReport(report);
+            }
+            QByteArray seed(1, char(state));
+            while (sim.TakeReport(report, 50) == 1)
+                seed.append(reinterpret_cast<const char*>(report + 1), protocol::kReportData);
+            if (seed.size() > 1)
+                writeSeed("link_reply_fuzzer", (QByteArray("state-") + QByteArray::number(state) + faults[fault]).constData(),
+                          seed);
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -212,5 +248,6 @@ int main(int argc, char** argv)
     remoteSeeds();
     storageSeeds();
     tunerSeeds();
+    replySeeds();
     return 0;
 }
