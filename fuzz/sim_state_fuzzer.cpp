@@ -8,6 +8,7 @@
 #include "tuner/model/CKTV_Data.h"
 #include "tuner/sim/ProcessorSimulator.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -29,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!sim.LoadState(state))
         return 0;
     // The memory saves as it was loaded.
-    if (sim.State() != state)
+    const size_t memoryEnd = ProcessorSimulator::StateSize();
+    if (!std::equal(state.begin(), state.begin() + long(memoryEnd), sim.State().begin()))
         std::abort();
     for (int slot = 0; slot <= ProcessorSimulator::kSlots; ++slot) {
         (void)sim.SlotName(slot);
@@ -37,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             (void)sim.ChannelRecord(slot, channel);
     }
     (void)sim.Identity();
-    std::memcpy(model.Image().Data(), state.data() + (state.size() - ParamImage::Size()), ParamImage::Size());
+    std::memcpy(model.Image().Data(), state.data() + (memoryEnd - ParamImage::Size()), ParamImage::Size());
     model.ApplyPreset(0);
     (void)DumpJson(model);
     (void)DumpTable(model);

@@ -1,9 +1,9 @@
 #include "tuner/link/FirmwareImage.h"
 
-#include <fstream>
-#include <iterator>
+#include <optional>
 
 #include "tuner/model/Notifier.h"
+#include "tuner/presets/DataFile.h"
 
 namespace firmware {
 
@@ -63,11 +63,11 @@ LoadResult ParseImage(const std::string& fileName, const uint8_t* bytes, size_t 
 }
 
 LoadResult LoadImageFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<uint8_t> bytes;
-  if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  const bool read = in.is_open() && !in.bad();
-  LoadResult r = read ? ParseImage(path, bytes.data(), bytes.size()) : Failed(LoadError::kFile);
+  // Only a regular file, so a folder, a FIFO or a device cannot block or
+  // flood the update; one byte past the limit tells a longer file.
+  const std::optional<std::vector<uint8_t>> bytes = datafile::ReadRegular(path, kMaxFileSize + 1);
+  const bool read = bytes && bytes->size() <= kMaxFileSize;
+  LoadResult r = read ? ParseImage(path, bytes->data(), bytes->size()) : Failed(LoadError::kFile);
   switch (r.error) {
     case LoadError::kFile: ShowMessage("Hex文件错误!", "Hex File error!"); break;
     case LoadError::kType: ShowMessage(kTypeError, kTypeError); break;

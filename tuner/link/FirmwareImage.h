@@ -21,6 +21,8 @@ constexpr size_t kPacketData = 48;
 constexpr int kProgressExtra = 6;
 constexpr uint8_t kChecksumSeed = 0x12;
 constexpr size_t kChecksumStart = 4;
+// Larger files are no image of this processor (its flash is far smaller).
+constexpr size_t kMaxFileSize = 16 * 1024 * 1024;
 
 struct Image {
   ImageKind kind = ImageKind::kDsp;

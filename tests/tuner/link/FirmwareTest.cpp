@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -355,6 +356,29 @@ TEST_F(FirmwareUpdateTest, BadFilesAreRefusedWithTheirMessages) {
   EXPECT_EQ(recorder.shown[1], "升级文件类型错误！");
   EXPECT_NE(recorder.shown[2].find("手控器升级之前请断开蓝牙"), std::string::npos);
   EXPECT_EQ(update.ProgressRange(), 10 / 48 + 6);
+}
+
+// A path naming no regular file is a file error at once, never a wait.
+TEST_F(FirmwareUpdateTest, FoldersFifosAndDevicesAreFileErrors) {
+  struct Recorder : Notifier {
+    void ShowMessage(const std::string& text) override { shown.push_back(text); }
+    std::vector<std::string> shown;
+  } recorder;
+  SetNotifier(&recorder);
+  g_bChinese = 0;
+  const std::string folder = WriteFile("folder.dsp", {});
+  std::filesystem::remove(folder);
+  std::filesystem::create_directory(folder);
+  const std::string fifo = WriteFile("fifo.dsp", {});
+  std::filesystem::remove(fifo);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string zero = WriteFile("zero.dsp", {});
+  std::filesystem::remove(zero);
+  std::filesystem::create_symlink("/dev/zero", zero);
+  for (const std::string& path : {folder, fifo, zero}) EXPECT_FALSE(update.Load(path)) << path;
+  SetNotifier(nullptr);
+  EXPECT_EQ(recorder.shown, std::vector<std::string>(3, "Hex File error!"));
+  std::filesystem::remove(folder);
 }
 
 TEST_F(FirmwareUpdateTest, FactoryResetNeedsALinkAndReachesTheProcessor) {
