@@ -331,3 +331,53 @@ TEST_F(DspLinkTest, UpgradeRelayHoldsTheLinkUntilTheLastAnswer)
 }
 
 } // namespace
+
+namespace {
+
+// Whatever the DSP sends around its first answer, the link ends synchronised
+// with the DSP's own System, output blocks and resume point.
+TEST(DspLinkFaults, StartUpEndsInTheDspsStateWhateverComesFirst)
+{
+    struct Fault {
+        const char* name;
+        QByteArray before; // sent just before the answer to the first request
+        int noisyAnswers;  // answers of the start-up reads replaced by a noise byte
+    };
+    const Fault faults[] = {
+        {"garbage", QByteArray(3000, '\x55'), 0},
+        {"a frame longer than the receive area", QByteArray::fromHex("A2A2A2A366010005A2000000FFFF"), 0},
+        {"a flood of sync bytes", QByteArray(1 << 16, '\xA2'), 0},
+        {"a frame with a bad checksum", QByteArray::fromHex("A2A2A2A3660100059000000001000077AA"), 0},
+        {"noise instead of each start-up answer", QByteArray(), 1},
+    };
+    for (const Fault& fault : faults) {
+        SCOPED_TRACE(fault.name);
+        auto dsp = makeDspSimulator();
+        ASSERT_TRUE(dsp);
+        dsp->setChannelCount(2);
+        dsp->setResumePoint(4, QStringLiteral("AB-12"), QStringLiteral("/run/media/sda1/y.flac"));
+        dsp->system.bytes[3] = 0x42;
+        for (const auto& item : {std::pair<quint8, quint8>{5, 0xA2}, {4, 0x90}, {4, 0x92}, {4, 0x94}, {3, 0}, {3, 1}})
+            dsp->answerWithNoise(item.first, item.second, fault.noisyAnswers);
+        bool injected = false;
+        QObject::connect(dsp.get(), &DspSimulator::frameReceived, [&](const Frame&) {
+            if (!injected && !fault.before.isEmpty())
+                dsp->sendRaw(fault.before);
+            injected = true;
+        });
+        DSPSerial link;
+        QSignalSpy blocks(&link, &DSPSerial::setOuputData);
+        QSignalSpy resume(&link, &DSPSerial::DSPreadFeilInfo);
+        link.SerialInit(dsp->path());
+        ASSERT_TRUE(waitFor([&] { return link.isSynced(); }));
+        EXPECT_EQ(link.system(), dsp->system);
+        ASSERT_GE(blocks.count(), 2);
+        EXPECT_EQ(blocks.last().at(0).value<output>(), dsp->outputs[blocks.last().at(1).value<quint8>()]);
+        // A request repeated while its answer was lost may be answered twice.
+        ASSERT_GE(resume.count(), 1);
+        for (const QList<QVariant>& r : resume)
+            EXPECT_EQ(r.at(0).value<PlayFileinfo>().pathText(), QStringLiteral("/run/media/sda1/y.flac"));
+    }
+}
+
+} // namespace
