@@ -1,4 +1,4 @@
-// The panel link's receiving side: every read framed on its own, read
+// The panel link's receiving side: frames assembled across reads, read
 // requests and writes dispatched (keys, output blocks, System writes, the
 // browser, upgrade answers). The option bit says whether the DSP data has
 // been synchronised (before that nothing is answered).
