@@ -16,6 +16,7 @@ enum Type : int {
   kCrossoverHz = 8,     // "%dHz"
   kBandGain = 10,       // v as "%0.1f"
   kBandQ = 11,          // Q of the bandwidth index + 0.025
+  kPosition = 13,       // "%d"
   kPlainLimited = 15,   // "%d", never above the maximum
   kThresholdDbu = 24,   // v as "%0.1fdBu"
   kGainDb = 25,         // v as "%0.0fdB"

@@ -1,0 +1,35 @@
+#pragma once
+// The channel-type reset: "Default" (ends with 1) puts the factory speaker
+// types and input mixes back, "Empty" (ends with 3) clears them, "Exit"
+// changes nothing.
+
+#include <QDialog>
+
+#include "tuner/platform/MessageMap.h"
+
+namespace controls {
+class XPButton;
+}
+
+namespace app {
+
+class SPEKDlg : public QDialog {
+  Q_OBJECT
+ public:
+  enum Result { kExit = 0, kDefault = 1, kEmpty = 3 };
+  static constexpr int kDefaultButton = 1101, kEmptyButton = 1102, kExitButton = 1103;
+
+  explicit SPEKDlg(QWidget* parent);
+
+  QString Question() const;
+  controls::XPButton* Button(int id) const;
+
+ protected:
+  bool event(QEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
+
+ private:
+  platform::MessageMap messages_;
+};
+
+}  // namespace app
