@@ -110,6 +110,14 @@ void CKTV_Data::ResetPending() {
   for (auto& out : outputs_) out->ClearAllPending();
 }
 
+bool CKTV_Data::AnyPending() const {
+  if (pending144_ || pending150_) return true;
+  for (const auto& out : outputs_) {
+    if (out->AnyPending()) return true;
+  }
+  return false;
+}
+
 void CKTV_Data::MarkSystem(int item) {
   if (item == kItemSystem) pending144_ = 1;
   if (item == kItemSystem150) pending150_ = 1;

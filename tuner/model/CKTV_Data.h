@@ -55,6 +55,8 @@ class CKTV_Data {
   // Clears every channel and filter mark (system marks stay: a master volume
   // moved while unconnected goes out on the first pull after connecting).
   void ResetPending();
+  // Anything marked for sending, system items included.
+  bool AnyPending() const;
 
   // System blocks 144 and 150 as edited on the main form; a mark makes the
   // scan send the item.

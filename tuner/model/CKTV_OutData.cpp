@@ -92,6 +92,22 @@ void CKTV_OutData::SetRoutingLevel(int input, int level, bool mark) {
   Mark(input < kRoutingHalf ? kPendRoutingLow : kPendRoutingHigh, mark);
 }
 
+void CKTV_OutData::SetRoutingLevels(const std::array<uint8_t, kRoutingCount>& levels, bool markLow, bool markHigh) {
+  routing_ = levels;
+  if (markLow) Mark(kPendRoutingLow, true);
+  if (markHigh) Mark(kPendRoutingHigh, true);
+}
+
+bool CKTV_OutData::AnyPending() const {
+  for (int f : pending_) {
+    if (f) return true;
+  }
+  for (int i = 0; i < eq_.Count(); ++i) {
+    if (eq_.Filter(i).IsPending()) return true;
+  }
+  return false;
+}
+
 std::string CKTV_OutData::Name() const { return names::ToText(name_); }
 
 bool CKTV_OutData::SetName(const std::string& name, bool mark) {

@@ -28,6 +28,8 @@ class CKTV_OutData {
   void SetLimiterAttack(int code, bool mark);
   void SetLimiterRelease(int code, bool mark);
   void SetRoutingLevel(int input, int level, bool mark);  // input 0..15
+  // All sixteen levels at once; only the halves named are marked.
+  void SetRoutingLevels(const std::array<uint8_t, layout::kRoutingCount>& levels, bool markLow, bool markHigh);
   // The name as text; one GBK cannot hold is refused with a message (false).
   bool SetName(const std::string& name, bool mark);
   // What a linked channel takes of another's channel block (gain, mode and
@@ -38,6 +40,8 @@ class CKTV_OutData {
   void ResetEq();
 
   bool IsPending(PendingFlag f) const { return pending_[f] != 0; }
+  // Any of the channel's flags or filters marked.
+  bool AnyPending() const;
   void ClearPending(PendingFlag f) { pending_[f] = 0; }
   void ClearAllPending();  // the channel's flags and every filter's
 

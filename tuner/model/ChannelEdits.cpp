@@ -14,6 +14,7 @@ constexpr int kLastPanelCopy = 8;  // CH10 takes no crossover copies from the pa
 constexpr int kDefinedCrossoverTypes = 3;
 constexpr int kSlopeChoices = 9;  // 6 ... 48 dB/octave, then off
 constexpr int kNoFilterYet = -2;
+constexpr int kRoutingHalf = 8;  // inputs 0..7 in block 33, 8..15 in block 34
 }  // namespace
 
 ChannelEdits::ChannelEdits(CKTV_Data& model, bool connected) : model_(model), connected_(connected) {
@@ -205,13 +206,77 @@ void ChannelEdits::SetGroupAllBypass(int ch, bool bypass) {
   });
 }
 
-void ChannelEdits::CopyChannel(int from, int to) {
+void ChannelEdits::CopyChannel(int from, int to, bool keepRouting) {
   if (from == to) return;
   Touch(to, kAllBands | kCrossover | kGain | kPhase | kSoundOn | kDelay | kLimiter | kRouting | kEqMode, -1);
   ParamImage& image = model_.Image();
+  uint8_t* target = image.ChannelRecord(0, to);
+  std::array<uint8_t, layout::kRoutingCount> ownRouting{};
+  for (size_t i = 0; i < ownRouting.size(); ++i) ownRouting[i] = static_cast<uint8_t>(model_.Out(to).RoutingLevel(i));
   model_.Out(from).PackAll(image.ChannelRecord(0, from));
-  std::copy_n(image.ChannelRecord(0, from), layout::kChannelRecordSize, image.ChannelRecord(0, to));
-  model_.Out(to).Apply(image.ChannelRecord(0, to));
+  std::copy_n(image.ChannelRecord(0, from), layout::kChannelRecordSize, target);
+  if (keepRouting) std::copy(ownRouting.begin(), ownRouting.end(), target + layout::kRoutingLow);
+  model_.Out(to).Apply(target);
+}
+
+// ---- routing, speaker types and the link ----
+
+void ChannelEdits::SetRoutingLevels(int ch, int changedInput, const std::array<int, layout::kRoutingCount>& levels) {
+  Touch(ch, kRouting, -1);
+  std::array<uint8_t, layout::kRoutingCount> bytes{};
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(std::clamp(levels[i], 0, 100));
+  const bool low = changedInput < kRoutingHalf;
+  model_.Out(ch).SetRoutingLevels(bytes, connected_ && low, connected_ && !low);
+}
+
+void ChannelEdits::SetMix(int ch, const speaker_types::Mix& mix) {
+  model_.Out(ch).SetRoutingLevels(mix, connected_, connected_);
+}
+
+void ChannelEdits::AssignSpeakerType(int ch, int type) {
+  if (type < 0 || type >= speaker_types::kTypeCount) return;
+  Touch(ch, kSpeakerType | kCrossover | kRouting, -1);
+  model_.SetSpeakerType(ch, type);
+  const speaker_types::TypeDefaults d = speaker_types::DefaultsOf(type);
+  CKTV_OutData& out = model_.Out(ch);
+  out.HighPass().SetFrequency(d.highPass, connected_);
+  out.LowPass().SetFrequency(d.lowPass, connected_);
+  SetMix(ch, d.mix);
+}
+
+void ChannelEdits::ResetSpeakerTypes(bool factoryDefaults) {
+  const speaker_types::TypeTable types = factoryDefaults ? speaker_types::DefaultTable() : speaker_types::TypeTable{};
+  for (int i = 0; i < speaker_types::kTableSize; ++i) model_.SetSpeakerType(i, types[i]);
+  for (int ch = 0; ch <= kLastChannel; ++ch) {
+    Touch(ch, kSpeakerType | kRouting, -1);
+    SetMix(ch, factoryDefaults ? speaker_types::DefaultMix(ch) : speaker_types::Mix{});
+  }
+}
+
+// Channel ch joins group g and takes a copy of the channels already in it.
+bool ChannelEdits::JoinGroup(int ch, int group) {
+  LinkGroups& groups = model_.Groups();
+  if (groups.Group(ch) == group) return false;
+  groups.SetGroup(ch, group);
+  for (int i = 0; i <= kLastChannel; ++i) {
+    if (i != ch && groups.Group(i) == group) CopyChannel(i, ch, true);
+  }
+  return true;
+}
+
+std::vector<int> ChannelEdits::LinkPairs(const speaker_types::PairTable& pairs, bool fromLeft) {
+  std::vector<int> copied;
+  for (const speaker_types::PairLink& p : pairs) {
+    if (!p.enabled) continue;
+    const int from = fromLeft ? p.left : p.right;
+    const int to = fromLeft ? p.right : p.left;
+    if (JoinGroup(to, model_.Groups().Group(from))) copied.push_back(to);
+  }
+  return copied;
+}
+
+void ChannelEdits::Unlink() {
+  for (int ch = 0; ch <= kLastChannel; ++ch) model_.Groups().SetGroup(ch, ch);
 }
 
 }  // namespace edits

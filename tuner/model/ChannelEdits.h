@@ -9,10 +9,13 @@
 // The caller holds the link lock and says whether edits are to be marked
 // for sending (the read-back of a connected device is done).
 
+#include <array>
 #include <bitset>
 #include <functional>
+#include <vector>
 
 #include "tuner/model/ParamImage.h"
+#include "tuner/model/SpeakerTypes.h"
 
 class CKTV_Data;
 class CKTV_OutData;
@@ -37,6 +40,7 @@ enum Control : unsigned {
   kLimiter = 1u << 7,
   kRouting = 1u << 8,
   kEqMode = 1u << 9,
+  kSpeakerType = 1u << 10,  // the type table (send system item 145)
 };
 
 constexpr int kHighPassFilter = layout::kBandCount;       // 31
@@ -90,6 +94,23 @@ class ChannelEdits {
   void SetLimiterAttack(int ch, int code);
   void SetLimiterRelease(int ch, int code);
   void SetRoutingLevel(int ch, int input, int level);
+  // The routing matrix writes all sixteen levels of a channel together; only
+  // the half holding the changed input is marked (block 33 or 34).
+  void SetRoutingLevels(int ch, int changedInput, const std::array<int, layout::kRoutingCount>& levels);
+
+  // Speaker types. A type brings its crossover frequencies and input mix
+  // (both mix blocks marked); the resets set every channel's type and mix,
+  // leaving crossovers alone. The caller sends system item 145.
+  void AssignSpeakerType(int ch, int type);
+  void ResetSpeakerTypes(bool factoryDefaults);
+
+  // Linking: for every enabled pair the chosen side's group is given to the
+  // other side, which takes a copy of its new group (in channel order). The
+  // copy keeps the destination's own input mix, so a linked pair stays
+  // stereo. Returns the channels copied onto, for the caller's whole-record
+  // sends. Unlink makes every channel its own group again.
+  std::vector<int> LinkPairs(const speaker_types::PairTable& pairs, bool fromLeft);
+  void Unlink();
 
   // Whole equalisers of ch's link group: reset to the ISO centres; the mode
   // change sets the mode on the group and resets it; all-bypass switches
@@ -99,8 +120,9 @@ class ChannelEdits {
   void SetGroupAllBypass(int ch, bool bypass);
   // One channel's equaliser alone (the form's reset, with the pair partner).
   void ResetChannelEq(int ch);
-  // Every value of from onto to (record copy), marks left to the caller's send.
-  void CopyChannel(int from, int to);
+  // Every value of from onto to (record copy), marks left to the caller's
+  // send; keepRouting leaves to's input mix as it was.
+  void CopyChannel(int from, int to, bool keepRouting = false);
 
   const EditReport& Report() const { return report_; }
   bool Connected() const { return connected_; }
@@ -110,6 +132,8 @@ class ChannelEdits {
   template <typename Fn>
   void ForGroup(int ch, int lastChannel, Fn fn);
   void Touch(int ch, unsigned controls, int filter);
+  void SetMix(int ch, const speaker_types::Mix& mix);
+  bool JoinGroup(int ch, int group);
   CFilter& Crossover(int ch, bool highPass);
   template <typename Set>
   void EditBand(int ch, int band, Set set);
