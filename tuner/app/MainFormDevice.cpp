@@ -19,6 +19,7 @@
 #include "tuner/controls/NumEdit.h"
 #include "tuner/controls/XPButton.h"
 #include "tuner/filters/CFStatic.h"
+#include "tuner/link/ChannelTransfer.h"
 #include "tuner/link/Protocol.h"
 #include "tuner/model/CKTV_Data.h"
 #include "tuner/model/Globals.h"
@@ -48,24 +49,11 @@ void MainForm::SendSystemItem(int item) {
 }
 
 // Block 31 (sound on, phase, gain, delay, mode) of channel ch, now.
-void MainForm::PushItem31(int ch) {
-  CKTV_OutData& out = model_.Out(ch);
-  out.PackElement(model_.Image().ChannelRecord(kLiveSlot, ch), ::layout::kElemChannel);
-  engine_.Add(engine_.ElementWrite(protocol::kOutput, ch, ::layout::kElemChannel));
-  out.ClearPending(CKTV_OutData::kPendChannel);
-}
+void MainForm::PushItem31(int ch) { engine_.Add(transfer::ChannelBlockCommand(model_, engine_, ch)); }
 
-// The whole record of channel ch. Its marks are cleared, except those of
-// filters still walking their frequency up, which the scan must finish.
+// The whole record of channel ch, now.
 void MainForm::PushWholeRecord(int ch) {
-  CKTV_OutData& out = model_.Out(ch);
-  out.PackAll(model_.Image().ChannelRecord(kLiveSlot, ch));
-  for (int f = 0; f < CKTV_OutData::kPendCount; ++f) out.ClearPending(static_cast<CKTV_OutData::PendingFlag>(f));
-  CKTVEQ& eq = out.Filters();
-  for (int i = 0; i < eq.Count(); ++i) {
-    if (eq.Filter(i).AppliedFrequency() == eq.Filter(i).Frequency()) eq.Filter(i).ClearPending();
-  }
-  std::unique_ptr<CSendData> command = engine_.BlockWrite(kLiveSlot, protocol::kOutput, ch, true, false);
+  std::unique_ptr<CSendData> command = transfer::WholeRecordCommand(model_, engine_, ch);
   if (!command) return;
   const bool endsBatch = IsLinkOn() && ch == kLinkedBatchChannel;
   if (endsBatch) {

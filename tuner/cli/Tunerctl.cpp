@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "tuner/link/ChannelTransfer.h"
 #include "tuner/link/Connection.h"
 #include "tuner/link/FileSettingsStore.h"
 #include "tuner/link/HeadlessView.h"
@@ -38,6 +39,21 @@ bool RunLink(Connection& link, LinkEventQueue& events, int wantedMsg, LinkOutcom
       return false;
     }
     if (e->msg == wantedMsg) return true;
+  }
+}
+
+bool Settle(Connection& link, LinkEventQueue& events, CKTV_Data& model, CKTVCommand& engine, LinkOutcome* outcome) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kConnectTimeoutMs);
+  for (;;) {
+    {
+      LinkGuard hold(engine.Lock());
+      if (transfer::Settled(model, engine)) return true;
+    }
+    if (std::chrono::steady_clock::now() > end) return false;
+    if (const std::optional<LinkEvent> e = events.WaitNext(std::chrono::milliseconds(20))) {
+      *outcome = HandleLinkEvent(link, *e);
+      if (*outcome == LinkOutcome::kLinkLost) return false;
+    }
   }
 }
 
@@ -151,7 +167,8 @@ int Tunerctl::Talk(Link& parts, const std::function<int(Session&)>& work, int re
     return kExitRefused;
   }
   presets::SlotOperations slots(parts.engine, [&link] { return link.IsConnected(); });
-  Session session{parts.model, parts.engine, link, slots, wait, parts.simulator};
+  const auto settle = [&] { return Settle(link, parts.events, parts.model, parts.engine, &outcome); };
+  Session session{parts.model, parts.engine, link, slots, wait, parts.simulator, settle};
   return work(session);
 }
 

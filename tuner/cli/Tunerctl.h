@@ -49,6 +49,10 @@ struct Session {
   // link failed or nothing came in time.
   std::function<bool(int msg)> wait;
   const ProcessorSimulator* simulator;  // the simulated processor, nullptr on USB
+  // Runs the link until every edit made so far was acknowledged (nothing
+  // marked, nothing but a status poll queued); false when the link failed
+  // or it took too long.
+  std::function<bool()> settle;
 };
 
 class Tunerctl {

@@ -1,6 +1,7 @@
 // tunerctl: the command-line front end of the tuner core. Each command group
 // adds its subcommands here.
 
+#include "tuner/cli/ChannelSetupCommands.h"
 #include "tuner/cli/DeviceCommands.h"
 #include "tuner/cli/FirmwareCommands.h"
 #include "tuner/cli/PresetCommands.h"
@@ -12,5 +13,6 @@ int main(int argc, char** argv) {
   cli::AddDeviceCommands(ctl, app);
   cli::AddPresetCommands(ctl, app);
   cli::AddFirmwareCommands(ctl, app);
+  cli::AddChannelSetupCommands(ctl, app);
   return ctl.Main(argc, argv);
 }
