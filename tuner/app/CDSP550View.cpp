@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "tuner/app/CDSP550Doc.h"
+#include "tuner/app/ChannelSetupUi.h"
 #include "tuner/app/DisplayDlg.h"
 #include "tuner/app/MainForm.h"
 #include "tuner/app/MainFormLayout.h"
@@ -66,6 +67,7 @@ void CDSP550View::OnInitialUpdate() {
   form_ = new MainForm(*this);
   CreateOutputPanel();
   RegisterDialogs();
+  channelSetup_ = new ChannelSetupUi(*this);
   RelabelForLanguage();
   {
     LinkGuard lock(command_->Lock());

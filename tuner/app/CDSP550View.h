@@ -24,6 +24,7 @@ class SlotOperations;
 namespace app {
 
 class CDSP550Doc;
+class ChannelSetupUi;
 class DisplayDlg;
 class OutputDlg;
 class MainForm;
@@ -69,6 +70,8 @@ class CDSP550View : public QWidget, public LinkOwner {
   MainForm* Form() const { return form_; }
   // The preset slot operations the load and save dialogs run.
   presets::SlotOperations& Slots() { return *slots_; }
+  // Speaker types, link and routing matrix of the form.
+  ChannelSetupUi* ChannelSetup() const { return channelSetup_; }
   // Stops the link's threads and releases the device (closing the program).
   void ShutdownLink();
   bool StartupConnectionDone() const { return startupConnectionDone_; }
@@ -122,6 +125,7 @@ class CDSP550View : public QWidget, public LinkOwner {
   std::unique_ptr<ViewLink> link_;  // after command_: destroyed before it
   std::unique_ptr<presets::SlotOperations> slots_;
   MainForm* form_ = nullptr;        // a child object of the view
+  ChannelSetupUi* channelSetup_ = nullptr;  // a child object of the view
   bool startupConnectionDone_ = false;
   QString workingFolder_, firmwareName_, firmwarePath_;
   bool dragging_ = false;

@@ -465,17 +465,37 @@ void MainForm::RefreshAllControls() {
   }
   if (panel_) panel_->Refresh();
   if (graphMode_ == kGraphModeCurrentChannel) lineButton_[graph_->Channel()]->setOn(true);
-  for (int ch = 0; ch < kChannels; ++ch) {
-    channelButton_[ch]->setOn(ch == current_);
-    typeButton_[ch]->setEnabled(true);
-  }
-  tool_[ids::kLink]->setOn(false);
+  // A read-back, a load or a type change ends the link: what the button
+  // shows and what the edits do must agree.
+  EndLink();
+  for (int ch = 0; ch < kChannels; ++ch) channelButton_[ch]->setOn(ch == current_);
   RefillCrossover(current_);
   RedrawCurves();
   SkinButtons();  // speaker-type texts
   ShowSpeakerPositions();
   SelectChannel(graph_->Channel() >= 0 ? graph_->Channel() : current_);
   emit controlsRefreshed();
+}
+
+void MainForm::ShowLinkOn(const speaker_types::PairTable& pairs) {
+  pairs_ = pairs;
+  tool_[ids::kLink]->setOn(true);
+  SetChannelButtonsOfPair(current_, true);
+  for (controls::XPButton* b : typeButton_) b->setEnabled(false);
+}
+
+void MainForm::EndLink() {
+  if (IsLinkOn()) {
+    SetChannelButtonsOfPair(current_, false);
+    channelButton_[current_]->setOn(true);
+  }
+  {
+    LinkGuard hold(engine_.Lock());
+    Edits().Unlink();
+  }
+  pairs_ = {};
+  for (controls::XPButton* b : typeButton_) b->setEnabled(true);
+  tool_[ids::kLink]->setOn(false);
 }
 
 }  // namespace app

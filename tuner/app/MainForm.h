@@ -19,6 +19,7 @@
 #include "tuner/app/OutputPanel.h"
 #include "tuner/model/ChannelEdits.h"
 #include "tuner/model/ParamImage.h"
+#include "tuner/model/SpeakerTypes.h"
 
 class CKTV_Data;
 class CKTV_OutData;
@@ -57,12 +58,9 @@ enum MenuCommand : int {
 constexpr int kGraphModeCurrentChannel = 3;
 constexpr int kDelayMs = 0, kDelayCm = 1, kDelayInch = 2;
 
-// One left/right pair of the link (kept by the link dialog, read here).
-struct PairLink {
-  int enabled = 0;
-  int left = 0, right = 0;
-};
-constexpr int kPairCount = 10;
+// The left/right pairs of the link (kept by the link dialog, read here).
+using PairLink = speaker_types::PairLink;
+constexpr int kPairCount = speaker_types::kPairCount;
 
 class MainForm : public QObject {
   Q_OBJECT
@@ -108,6 +106,13 @@ class MainForm : public QObject {
   bool IsLinkOn() const;
   void SetLinkOn(bool on);
   std::array<PairLink, kPairCount>& Pairs() { return pairs_; }
+  // The link switched on for the pairs (channel buttons of the current
+  // channel's pair checked, type buttons disabled) or off (every channel its
+  // own group again, pairs cleared, type buttons enabled).
+  void ShowLinkOn(const speaker_types::PairTable& pairs);
+  void EndLink();
+  // The edit service for one user action, marking as the connection allows.
+  edits::ChannelEdits Edits();
   bool ClosedByButton() const { return closedByButton_; }
   graph::CFStatic* Graph() const { return graph_; }
   // Frame control 1368 and the panel inside it.
@@ -170,7 +175,6 @@ class MainForm : public QObject {
   void OnDropChoice(int id, int index);
   void OnControlDelay();
   void OnGraphChanged(int index);
-  edits::ChannelEdits Edits();
   // Every channel of n's link group, n included.
   void ForEachInGroup(int n, const std::function<void(int)>& fn);
 
