@@ -50,6 +50,8 @@ ChannelSetupUi::ChannelSetupUi(CDSP550View& view) : QObject(&view), view_(view) 
   });
 }
 
+ChannelSetupUi::~ChannelSetupUi() { delete routing_.data(); }
+
 MainForm& ChannelSetupUi::Form() const { return *view_.Form(); }
 
 int ChannelSetupUi::RunDialog(QDialog& dialog) { return runDialog_ ? runDialog_(dialog) : dialog.exec(); }

@@ -24,6 +24,7 @@ class ChannelSetupUi : public QObject {
  public:
   // Registers with the view's form; lives as long as the view.
   explicit ChannelSetupUi(CDSP550View& view);
+  ~ChannelSetupUi() override;
 
   void OpenTypeMenu(int channel);
   // A command of the type menu (base + type, base by the language).

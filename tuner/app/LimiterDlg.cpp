@@ -80,7 +80,9 @@ QPixmap MatrixBackground(QSize size, bool chinese) {
 }  // namespace
 
 LimiterDlg::LimiterDlg(CKTV_Data& model, CKTVCommand& engine, QWidget* view, ApplyLevels apply)
-    : QWidget(view, Qt::Tool | Qt::FramelessWindowHint), model_(model), engine_(engine), view_(view),
+    // A window of its own, not the view's child: its control numbers 3400 ...
+    // must never be found in a lookup on the main form.
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), model_(model), engine_(engine), view_(view),
       apply_(std::move(apply)) {
   setFixedSize(kDialogSize);
   setAttribute(Qt::WA_OpaquePaintEvent);

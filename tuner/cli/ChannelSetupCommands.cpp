@@ -87,7 +87,7 @@ int ResetTypes(Session& s, const SetupArgs& a) {
   return status;
 }
 
-int Link(Session& s, const SetupArgs& a) {
+int LinkChannels(Session& s, const SetupArgs& a) {
   const bool fromLeft = a.from == "left";
   std::vector<int> copied;
   {
@@ -165,7 +165,7 @@ void AddChannelSetupCommands(Tunerctl& ctl, CLI::App& app) {
   link->add_option("--from", args->from, "the side copied over the other")
       ->required()
       ->check(CLI::IsMember({"left", "right"}));
-  ctl.RunConnected(link, [args](Session& s) { return Link(s, *args); });
+  ctl.RunConnected(link, [args](Session& s) { return LinkChannels(s, *args); });
 
   CLI::App* routing = app.add_subcommand("routing", "the input routing matrix (levels 0-100)");
   routing->require_subcommand(1);
