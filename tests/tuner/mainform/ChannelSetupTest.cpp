@@ -5,7 +5,6 @@
 
 #include "tests/tuner/mainform/FormFixture.h"
 #include "tuner/app/CH_Link_Dlg.h"
-#include "tuner/app/DisplayDlg.h"
 #include "tuner/app/ChannelSetupUi.h"
 #include "tuner/app/LimiterDlg.h"
 #include "tuner/app/SPEKDlg.h"
@@ -30,11 +29,10 @@ class ChannelSetupTest : public FormFixture {
   void answerDialogs(int result) {
     setup().SetDialogRunner([result](QDialog&) { return result; });
   }
-  // The copy's transfer window takes the focus for a moment; give it back.
-  void activate() {
-    ASSERT_TRUE(waitUntil([&] { return !view()->TransferDisplay()->isVisible(); }));
-    QApplication::setActiveWindow(frame());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame()));
+  // CH1's gain slider released at code (what its report does on the form).
+  void moveGain(int code) {
+    control<controls::BitmapSlider>(ids::kGainSlider)->setPos(code);
+    platform::sendMessage(view(), 10450, ids::kGainSlider, code);
   }
   int simLevel(int ch, int input) { return sim().ChannelRecord(0, ch)[kRoutingOffset + input]; }
 };
@@ -109,13 +107,12 @@ TEST_F(ChannelSetupTest, LinkCopiesLeftOverRightThenGainFollowsAndUnlinkFrees) {
   click(ids::kTypeReset);
   chooseType(0, 1);
   chooseType(1, 7);
-  type(ids::kGainEdit, "-12");
+  moveGain(48);
 
   answerDialogs(QDialog::Accepted);  // the link dialog, left to right chosen at start
   platform::MessageBoxRecorder boxes;
   click(ids::kLink);
   drainEvents();
-  activate();
   EXPECT_TRUE(boxes.texts().isEmpty());
   EXPECT_TRUE(form().IsLinkOn());
   EXPECT_FALSE(control<controls::XPButton>(ids::kSpeakerType)->isEnabled()) << "types cannot change while linked";
@@ -125,17 +122,18 @@ TEST_F(ChannelSetupTest, LinkCopiesLeftOverRightThenGainFollowsAndUnlinkFrees) {
     EXPECT_EQ(model().Out(1).RoutingLevel(1), 100) << "CH2 keeps its right-side inputs";
     EXPECT_EQ(model().Out(1).RoutingLevel(0), 0);
   }
-  type(ids::kGainEdit, "-20");
+  moveGain(40);
   {
     LinkGuard hold(lock());
-    EXPECT_EQ(model().Out(1).Gain(), model().Out(0).Gain()) << "an edit of CH1 moves CH2";
+    EXPECT_EQ(model().Out(1).Gain(), 40) << "an edit of CH1 moves CH2";
   }
 
   click(ids::kLink);  // off
   EXPECT_FALSE(form().IsLinkOn());
-  type(ids::kGainEdit, "-30");
+  moveGain(30);
   LinkGuard hold(lock());
-  EXPECT_NE(model().Out(1).Gain(), model().Out(0).Gain()) << "independent again";
+  EXPECT_EQ(model().Out(1).Gain(), 40) << "independent again";
+  EXPECT_EQ(model().Out(0).Gain(), 30);
 }
 
 TEST_F(ChannelSetupTest, NoPairMeansNoLink) {
