@@ -6,6 +6,7 @@
 #include "mediahost/core/Records.h"
 #include "mediahost/media/EumeThread.h"
 #include "mediahost/media/MusicBox.h"
+#include "tests/mediahost/media/MusicBoxProbe.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -109,7 +110,7 @@ void BM_MusicBox_List(benchmark::State& state)
             if (firstFileMs == 0)
                 firstFileMs = clock.elapsed();
         });
-        while (lib.mediaList().size() < t.files)
+        while (probe(lib).mediaList().size() < t.files)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     qputenv("PATH", path);

@@ -5,6 +5,7 @@
 #include "mediahost/media/MusicBox.h"
 #include "tests/mediahost/fixtures/AudioFixtures.h"
 #include "tests/mediahost/media/MediaSandbox.h"
+#include "tests/mediahost/media/MusicBoxProbe.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -67,13 +68,13 @@ void StickToFirstSound(benchmark::State& state)
         QElapsedTimer clock;
         clock.start();
         lib.refreshUSBdeviceList(); // as the watcher of /dev does
-        Player* player = lib.player();
+        Player* player = probe(lib).player();
         if (!runUntil([&] { return player->stream() != 0 && player->isStreamActive(); })) {
             state.SkipWithError("no sound");
             break;
         }
         state.SetIterationTime(clock.nsecsElapsed() / 1e9);
-        if (!runUntil([&] { return lib.mediaList().size() == Files; })) {
+        if (!runUntil([&] { return probe(lib).mediaList().size() == Files; })) {
             state.SkipWithError("walk unfinished");
             break;
         }

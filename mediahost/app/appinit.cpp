@@ -23,6 +23,9 @@ appinit::appinit(const HostOptions& options, MediaLibraryFactory libraryFactory,
     : QObject(parent), libraryFactory_(std::move(libraryFactory))
 {
     registerRecordTypes();
+    // A named child, so whoever watches the start-up can follow its ticks.
+    initTimer_.setParent(this);
+    initTimer_.setObjectName(QStringLiteral("initTimer"));
     connect(&initTimer_, &QTimer::timeout, this, &appinit::Inittimerout);
     initTimer_.start(InitTickMs);
 
@@ -76,7 +79,6 @@ void appinit::connectLinks()
 
 void appinit::Inittimerout()
 {
-    ++initTicks_;
     if (!started_) {
         if (++startTicks_ > 1)
             started_ = true;

@@ -26,8 +26,6 @@ public:
     DSPSerial* dspLink() const { return dspLink_; }
     Serial* panelLink() const { return panelLink_; }
     MediaLibrary* library() const { return library_; }
-    // Start-up timer ticks so far.
-    int initTicks() const { return initTicks_; }
     bool isResumeReady() const { return resumeReady_; }
     const QString& resumePath() const { return resumePath_; }
     const QString& resumeDeviceId() const { return resumeDeviceId_; }
@@ -107,5 +105,4 @@ private:
     QString resumeDeviceId_;
 
     MediaLibraryFactory libraryFactory_;
-    int initTicks_ = 0;
 };

@@ -46,7 +46,6 @@ public:
     // Storage.
     // Starts a device scan (lsblk, mount); storageScanned() when it is applied.
     void updateUSBdeviceList();
-    bool isScanning() const { return scanTool_ != nullptr; }
     void delemediaList(const QString& uuid);
     void seekMainProess();
 
@@ -57,19 +56,6 @@ public:
     void Changesonghandle(int index);
     void testPlay(const QString& path, const QString& suffix);
     void Writepath(int index);
-
-    // For tests and the command server.
-    const QList<Deviceinformation>& deviceList() const { return deviceList_; }
-    const QVector<MediaObjectInfo>& mediaList() const { return mediaList_; }
-    int currentIndex() const { return currentIndex_; }
-    const MediaObjectInfo& current() const { return current_; }
-    bool isAutoStarted() const { return autoStarted_; }
-    quint8 mountRetries() const { return mountRetries_; }
-    Player* player() const { return player_; }
-    EumeThread* worker() const { return worker_; }
-    const CurfileInfo& currentFileInfo() const { return curfile_; }
-    quint8 playMode() const { return playMode_; }
-    int savedMinute() const { return savedMinute_; }
 
 public slots:
     void refreshUSBdeviceList();
@@ -106,6 +92,9 @@ private slots:
     void fileUnplayable();
 
 private:
+    // Reads the state for tests and benchmarks (tests/mediahost/media).
+    friend class MusicBoxProbe;
+
     void finishScan(const QStringList& lsblkLines, const QString& mountOutput);
     void applyScan(const QStringList& lsblkLines, const QString& mountOutput);
     void resumeOnArrival(const Deviceinformation& device);

@@ -96,7 +96,6 @@ void Serial::receive(const QByteArray& bytes)
     if (busy_ || bytes.isEmpty())
         return;
     busy_ = true;
-    ++readsParsed_;
     // The assembler keeps its state between reads: at 115,200 baud a long
     // frame regularly straddles two 10 ms polls.
     for (char c : bytes) {

@@ -48,8 +48,6 @@ public:
     void setUpgradeProgram(const QString& program) { upgradeProgram_ = program; }
 
     const QString& browsePath() const { return browsePath_; }
-    // Non-empty reads parsed so far.
-    quint64 readsParsed() const { return readsParsed_; }
 
 public slots:
     // Upgrade steps relayed from the DSP, pushed to the panel at once.
@@ -101,7 +99,6 @@ private:
     UartPort port_;
     QTimer pollTimer_;
     bool busy_ = false;
-    quint64 readsParsed_ = 0;
     FrameCodec::Assembler assembler_;
     // Group and command of the frame sent last; acknowledgements reuse them.
     quint8 txGroup_ = 0;

@@ -7,9 +7,11 @@
 #include "mediahost/app/appinit.h"
 #include "mediahost/serial/DSPSerial.h"
 #include "mediahost/serial/Payloads.h"
+#include "mediahost/serial/Protocol.h"
 #include "mediahost/serial/Serial.h"
 
 #include <QMap>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -64,12 +66,16 @@ protected:
         MediaLibraryFactory factory;
         if (withLibrary) {
             factory = [this](QObject* parent) {
-                createdAtTick = host->initTicks();
+                createdAtTick = ticks + 1; // called from the tick, before it is counted here
                 library = new RecordingLibrary(parent);
                 return library;
             };
         }
+        ticks = 0;
         host = std::make_unique<appinit>(options, factory);
+        QTimer* timer = host->findChild<QTimer*>(QStringLiteral("initTimer"));
+        ASSERT_NE(timer, nullptr);
+        QObject::connect(timer, &QTimer::timeout, [this] { ++ticks; });
     }
     void startRunning()
     {
@@ -95,6 +101,7 @@ protected:
     HostOptions options;
     std::unique_ptr<appinit> host;
     RecordingLibrary* library = nullptr;
+    int ticks = 0; // of the start-up timer
     int createdAtTick = -1;
 };
 
@@ -115,12 +122,12 @@ TEST_F(AppInitTest, HoldsTheLibraryBackUntilTheResumePointArrives)
     dsp->setResumePoint(0, QString(), QStringLiteral("/run/media/sda1/b.mp3"));
     dsp->answerWithNoise(5, 0xA2, 1 << 30);
     start();
-    ASSERT_TRUE(waitFor([&] { return host->initTicks() >= 5; }));
+    ASSERT_TRUE(waitFor([&] { return ticks >= 5; }));
     EXPECT_EQ(library, nullptr);
     EXPECT_FALSE(host->isResumeReady());
 
     int resumeTick = -1;
-    QObject::connect(host->dspLink(), &DSPSerial::DSPreadFeilInfo, [&] { resumeTick = host->initTicks(); });
+    QObject::connect(host->dspLink(), &DSPSerial::DSPreadFeilInfo, [&] { resumeTick = ticks; });
     dsp->stopNoise();
     ASSERT_TRUE(waitFor([&] { return library != nullptr; }));
     EXPECT_GE(resumeTick, 5);
@@ -305,10 +312,9 @@ TEST_F(AppInitTest, APortThatCannotBeOpenedLeavesThatLinkSilent)
     options.panelPort = panel->path();
     options.dspPort = QStringLiteral("/nonexistent/ttyS2");
     start();
-    ASSERT_TRUE(waitFor([&] { return host->initTicks() >= 5; }));
+    ASSERT_TRUE(waitFor([&] { return ticks >= 5; }));
     EXPECT_EQ(library, nullptr);
-    panel->sendRead(4, 0x03);
-    ASSERT_TRUE(waitFor([&] { return host->panelLink()->readsParsed() >= 1; }));
+    host->panelLink()->receive(PanelSimulator::frameBytes(Uart::HeadRequest, 4, 0x03, 0, QByteArray(1, '\0')));
     spin(100);
     EXPECT_TRUE(panel->received().isEmpty());
 }

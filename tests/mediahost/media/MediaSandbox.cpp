@@ -1,4 +1,5 @@
 #include "MediaSandbox.h"
+#include "MusicBoxProbe.h"
 
 #include "mediahost/media/MusicBox.h"
 
@@ -105,5 +106,5 @@ bool MediaSandbox::scan(MusicBox& library)
     QSignalSpy scanned(&library, &MusicBox::storageScanned);
     library.updateUSBdeviceList();
     // A scan already running is applied first; the one asked for follows it.
-    return QTest::qWaitFor([&] { return !scanned.isEmpty() && !library.isScanning(); }, 30000);
+    return QTest::qWaitFor([&] { return !scanned.isEmpty() && !probe(library).isScanning(); }, 30000);
 }

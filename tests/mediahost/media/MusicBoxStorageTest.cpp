@@ -1,5 +1,6 @@
 // The library's storage side against fake lsblk and mount and a real folder tree.
 #include "MediaSandbox.h"
+#include "MusicBoxProbe.h"
 #include "TestSupport.h"
 #include "mediahost/media/MusicBox.h"
 
@@ -39,7 +40,7 @@ protected:
     QStringList listedPaths(const MusicBox& lib) const
     {
         QStringList paths;
-        for (const MediaObjectInfo& m : lib.mediaList())
+        for (const MediaObjectInfo& m : probe(lib).mediaList())
             paths << m.filePath.mid(box.mediaRoot().size() + 1);
         return paths;
     }
@@ -58,22 +59,22 @@ TEST_F(MusicBoxStorage, FindsBothPartitionsAndStartsTheFirstFileOnce)
     QSignalSpy devices(&lib, &MusicBox::UpateSerialDeviceinfor);
     QSignalSpy started(&lib, &MusicBox::UpdatePlayerInfor);
 
-    ASSERT_TRUE(waitFor([&] { return lib.mediaList().size() == 5; })) << listedPaths(lib).join(",").toStdString();
+    ASSERT_TRUE(waitFor([&] { return probe(lib).mediaList().size() == 5; })) << listedPaths(lib).join(",").toStdString();
     // track.FLAC is not playable (suffixes are case-sensitive), track.MP3 is.
     EXPECT_EQ(listedPaths(lib),
               QStringList({"sda1/A/y.flac", "sda1/B/z.mp3", "sda1/a.wav", "sda1/track.MP3", "sda2/c.ogg"}));
-    ASSERT_EQ(lib.deviceList().size(), 2);
-    EXPECT_EQ(lib.deviceList().at(0), (Deviceinformation{"sda1", "vfat", "MUSIC", "1111-AAAA", mp("sda1")}));
-    EXPECT_EQ(lib.deviceList().at(1).label, QStringLiteral("移动磁盘2"));
+    ASSERT_EQ(probe(lib).deviceList().size(), 2);
+    EXPECT_EQ(probe(lib).deviceList().at(0), (Deviceinformation{"sda1", "vfat", "MUSIC", "1111-AAAA", mp("sda1")}));
+    EXPECT_EQ(probe(lib).deviceList().at(1).label, QStringLiteral("移动磁盘2"));
     ASSERT_GE(devices.size(), 1);
-    EXPECT_EQ(devices.first().at(0).value<QList<Deviceinformation>>(), lib.deviceList());
+    EXPECT_EQ(devices.first().at(0).value<QList<Deviceinformation>>(), probe(lib).deviceList());
 
     ASSERT_EQ(started.size(), 1);
-    EXPECT_TRUE(lib.isAutoStarted());
-    EXPECT_EQ(lib.current().filePath, mp("sda1/A/y.flac"));
-    EXPECT_EQ(lib.current().deviceUuid, "1111-AAAA");
-    EXPECT_EQ(lib.currentIndex(), 0);
-    EXPECT_TRUE(lib.player()->isPlaying());
+    EXPECT_TRUE(probe(lib).isAutoStarted());
+    EXPECT_EQ(probe(lib).current().filePath, mp("sda1/A/y.flac"));
+    EXPECT_EQ(probe(lib).current().deviceUuid, "1111-AAAA");
+    EXPECT_EQ(probe(lib).currentIndex(), 0);
+    EXPECT_TRUE(probe(lib).player()->isPlaying());
 
     // A second stick is walked but starts nothing.
     box.setLsblk(MediaSandbox::systemLsblkLines() + stickOneLsblk()
@@ -81,12 +82,12 @@ TEST_F(MusicBoxStorage, FindsBothPartitionsAndStartsTheFirstFileOnce)
     box.setMount(MediaSandbox::systemMountLines() + stickOneMount()
                  + MediaSandbox::mountLine("/dev/sdb1", mp("sdb1"), "CAR"));
     ASSERT_TRUE(MediaSandbox::scan(lib));
-    ASSERT_TRUE(waitFor([&] { return lib.mediaList().size() == 6; }));
-    EXPECT_EQ(lib.mediaList().last().filePath, mp("sdb1/later.mp3"));
-    EXPECT_EQ(lib.deviceList().size(), 3);
+    ASSERT_TRUE(waitFor([&] { return probe(lib).mediaList().size() == 6; }));
+    EXPECT_EQ(probe(lib).mediaList().last().filePath, mp("sdb1/later.mp3"));
+    EXPECT_EQ(probe(lib).deviceList().size(), 3);
     spin(200);
     EXPECT_EQ(started.size(), 1);
-    EXPECT_EQ(lib.current().filePath, mp("sda1/A/y.flac"));
+    EXPECT_EQ(probe(lib).current().filePath, mp("sda1/A/y.flac"));
 }
 
 TEST_F(MusicBoxStorage, PullingThePlayingStickDropsItsFilesAndStopsThePlayer)
@@ -94,31 +95,31 @@ TEST_F(MusicBoxStorage, PullingThePlayingStickDropsItsFilesAndStopsThePlayer)
     box.setLsblk(stickOneLsblk() + MediaSandbox::lsblkLine("sdb1", "exfat", "", "3333-CCCC", mp("sdb1")));
     box.setMount(stickOneMount() + MediaSandbox::mountLine("/dev/sdb1", mp("sdb1"), "CAR"));
     MusicBox lib(options);
-    ASSERT_TRUE(waitFor([&] { return lib.mediaList().size() == 6; }));
+    ASSERT_TRUE(waitFor([&] { return probe(lib).mediaList().size() == 6; }));
     lib.SetplayTackPath(mp("sdb1/later.mp3"));
-    EXPECT_EQ(lib.currentIndex(), 5);
-    EXPECT_TRUE(lib.player()->isPlaying());
+    EXPECT_EQ(probe(lib).currentIndex(), 5);
+    EXPECT_TRUE(probe(lib).player()->isPlaying());
 
     box.setLsblk(stickOneLsblk());
     ASSERT_TRUE(MediaSandbox::scan(lib));
-    EXPECT_EQ(lib.mediaList().size(), 5);
-    EXPECT_EQ(lib.currentIndex(), 0);
-    EXPECT_FALSE(lib.player()->isPlaying());
-    EXPECT_EQ(lib.deviceList().size(), 2);
+    EXPECT_EQ(probe(lib).mediaList().size(), 5);
+    EXPECT_EQ(probe(lib).currentIndex(), 0);
+    EXPECT_FALSE(probe(lib).player()->isPlaying());
+    EXPECT_EQ(probe(lib).deviceList().size(), 2);
 
     // Pulling a stick that is not playing keeps the current index.
     lib.SetplayTackPath(mp("sda1/a.wav"));
-    ASSERT_EQ(lib.currentIndex(), 2);
+    ASSERT_EQ(probe(lib).currentIndex(), 2);
     box.setLsblk(MediaSandbox::lsblkLine("sda1", "vfat", "MUSIC", "1111-AAAA", mp("sda1")));
     ASSERT_TRUE(MediaSandbox::scan(lib));
-    EXPECT_EQ(lib.mediaList().size(), 4);
-    EXPECT_EQ(lib.currentIndex(), 2);
+    EXPECT_EQ(probe(lib).mediaList().size(), 4);
+    EXPECT_EQ(probe(lib).currentIndex(), 2);
 
     // Every tool silent: every device is gone.
     box.setLsblk("");
     ASSERT_TRUE(MediaSandbox::scan(lib));
-    EXPECT_TRUE(lib.mediaList().isEmpty());
-    EXPECT_TRUE(lib.deviceList().isEmpty());
+    EXPECT_TRUE(probe(lib).mediaList().isEmpty());
+    EXPECT_TRUE(probe(lib).deviceList().isEmpty());
 }
 
 TEST_F(MusicBoxStorage, WaitsForAnUnmountedDeviceAtMostElevenTimes)
@@ -127,20 +128,20 @@ TEST_F(MusicBoxStorage, WaitsForAnUnmountedDeviceAtMostElevenTimes)
     box.setLsblk(waiting);
     MusicBox lib(options);
     // The first scan (800 ms) and then one retry a second.
-    ASSERT_TRUE(waitFor([&] { return lib.mountRetries() >= 2; }));
-    while (lib.mountRetries() <= MusicBox::MaxMountRetries)
+    ASSERT_TRUE(waitFor([&] { return probe(lib).mountRetries() >= 2; }));
+    while (probe(lib).mountRetries() <= MusicBox::MaxMountRetries)
         ASSERT_TRUE(MediaSandbox::scan(lib));
-    EXPECT_EQ(lib.mountRetries(), 11);
+    EXPECT_EQ(probe(lib).mountRetries(), 11);
     // Past the limit a scan that meets the unmounted device changes nothing,
     box.setLsblk(waiting + MediaSandbox::lsblkLine("sda1", "vfat", "MUSIC", "1111-AAAA", mp("sda1")));
     ASSERT_TRUE(MediaSandbox::scan(lib));
-    EXPECT_TRUE(lib.deviceList().isEmpty());
-    EXPECT_EQ(lib.mountRetries(), 11);
+    EXPECT_TRUE(probe(lib).deviceList().isEmpty());
+    EXPECT_EQ(probe(lib).mountRetries(), 11);
     // and once it has been mounted the scans work again.
     box.setLsblk(MediaSandbox::lsblkLine("sdc1", "vfat", "CAR", "4444-DDDD", mp("sdc1"))
                  + MediaSandbox::lsblkLine("sda1", "vfat", "MUSIC", "1111-AAAA", mp("sda1")));
     ASSERT_TRUE(MediaSandbox::scan(lib));
-    EXPECT_EQ(lib.deviceList().size(), 2);
+    EXPECT_EQ(probe(lib).deviceList().size(), 2);
 }
 
 TEST_F(MusicBoxStorage, ResumesTheSavedFileWhenItsStickComesBackUnderAnotherName)
@@ -155,10 +156,10 @@ TEST_F(MusicBoxStorage, ResumesTheSavedFileWhenItsStickComesBackUnderAnotherName
     box.setLsblk(MediaSandbox::lsblkLine("sdb1", "vfat", "", "5555-EEEE", mp("sdb1")));
     ASSERT_TRUE(MediaSandbox::scan(lib));
     ASSERT_EQ(started.size(), 1);
-    EXPECT_TRUE(lib.isAutoStarted());
-    EXPECT_EQ(lib.current(), (MediaObjectInfo{"03.flac", mp("sdb1/B/03.flac"), "flac", "5555-EEEE"}));
+    EXPECT_TRUE(probe(lib).isAutoStarted());
+    EXPECT_EQ(probe(lib).current(), (MediaObjectInfo{"03.flac", mp("sdb1/B/03.flac"), "flac", "5555-EEEE"}));
     // When the worker reaches the file, the index follows; nothing else starts.
-    ASSERT_TRUE(waitFor([&] { return lib.mediaList().size() == 3; }));
-    ASSERT_TRUE(waitFor([&] { return lib.currentIndex() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return probe(lib).mediaList().size() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return probe(lib).currentIndex() == 1; }));
     EXPECT_EQ(started.size(), 1);
 }

@@ -3,6 +3,7 @@
 // mode, remote play commands and resume at the saved minute.
 
 #include "MediaSandbox.h"
+#include "MusicBoxProbe.h"
 #include "TestSupport.h"
 #include "mediahost/media/MusicBox.h"
 #include "mediahost/remote/QHttpServer.h"
@@ -48,7 +49,7 @@ protected:
         minutes = std::make_unique<QSignalSpy>(lib.get(), &MusicBox::DspsavesendTimerdata);
         started = std::make_unique<QSignalSpy>(lib.get(), &MusicBox::UpdatePlayerInfor);
         fileInfos = std::make_unique<QSignalSpy>(lib.get(), &MusicBox::UploadFeilInfo);
-        EXPECT_TRUE(waitFor([&] { return lib->mediaList().size() == files; }));
+        EXPECT_TRUE(waitFor([&] { return probe(*lib).mediaList().size() == files; }));
         return lib;
     }
 
@@ -56,8 +57,8 @@ protected:
     static bool playing(MusicBox& lib, const QString& path)
     {
         return waitFor([&] {
-            return lib.current().filePath == path && lib.player()->playerName() == QLatin1String("ZBplayer")
-                && lib.player()->stream() != 0 && lib.player()->isStreamActive();
+            return probe(lib).current().filePath == path && probe(lib).player()->playerName() == QLatin1String("ZBplayer")
+                && probe(lib).player()->stream() != 0 && probe(lib).player()->isStreamActive();
         });
     }
 
@@ -93,14 +94,14 @@ TEST_F(PlayControl, TickReportsThePlayAndSavesEachMinuteThenZeroOnNext)
     EXPECT_EQ(server->field("TotalID").toInt(), 2);
 
     for (int minute = 1; minute <= 3; ++minute) {
-        lib->player()->setStreamPosition(minute * 60 - 1);
+        probe(*lib).player()->setStreamPosition(minute * 60 - 1);
         ASSERT_TRUE(waitFor([&] { return int(minutesWritten().size()) == minute; })) << minute;
-        EXPECT_EQ(lib->savedMinute(), minute);
+        EXPECT_EQ(probe(*lib).savedMinute(), minute);
     }
     EXPECT_GE(server->field("Playbacktime").toInt(), 180);
     lib->NextSong();
     EXPECT_EQ(minutesWritten(), (std::vector<int>{1, 2, 3, 0}));
-    EXPECT_EQ(lib->current().filePath, mp("sda1/next.flac"));
+    EXPECT_EQ(probe(*lib).current().filePath, mp("sda1/next.flac"));
 }
 
 TEST_F(PlayControl, EndOfFileFollowsThePlayMode)
@@ -113,7 +114,7 @@ TEST_F(PlayControl, EndOfFileFollowsThePlayMode)
 
     // Mode 0: on to the next file, minute 0 written.
     ASSERT_TRUE(playing(*lib, mp("sda1/A/2.flac")));
-    EXPECT_EQ(lib->currentIndex(), 1);
+    EXPECT_EQ(probe(*lib).currentIndex(), 1);
     EXPECT_FALSE(minutesWritten().empty());
     EXPECT_EQ(minutesWritten().back(), 0);
 
@@ -121,11 +122,11 @@ TEST_F(PlayControl, EndOfFileFollowsThePlayMode)
     lib->setPlayMode(PlayModes::RepeatOne);
     const int startsBefore = started->size();
     ASSERT_TRUE(waitFor([&] { return started->size() > startsBefore; }));
-    EXPECT_EQ(lib->current().filePath, mp("sda1/A/2.flac"));
+    EXPECT_EQ(probe(*lib).current().filePath, mp("sda1/A/2.flac"));
 
     // Mode 3: the folder A loops back to its first file.
     lib->setPlayMode(PlayModes::FolderLoop);
-    ASSERT_TRUE(waitFor([&] { return lib->current().filePath == mp("sda1/A/1.flac"); }));
+    ASSERT_TRUE(waitFor([&] { return probe(*lib).current().filePath == mp("sda1/A/1.flac"); }));
 }
 
 TEST_F(PlayControl, RemoteCommandsPlayPathsAndStepWhileLongKeysMoveInTheFile)
@@ -143,22 +144,22 @@ TEST_F(PlayControl, RemoteCommandsPlayPathsAndStepWhileLongKeysMoveInTheFile)
     EXPECT_TRUE(minutesWritten().empty());
 
     emit server->SetPlaybackStatus(QStringLiteral("2"));
-    EXPECT_EQ(lib->current().filePath, mp("sda1/b.flac"));
+    EXPECT_EQ(probe(*lib).current().filePath, mp("sda1/b.flac"));
     emit server->SetPlaybackStatus(QStringLiteral("1"));
-    EXPECT_EQ(lib->current().filePath, mp("sda1/a.flac"));
+    EXPECT_EQ(probe(*lib).current().filePath, mp("sda1/a.flac"));
 
     emit server->SetPlayerFile(mp("sda1/c.flac"));
-    EXPECT_EQ(lib->currentIndex(), 2);
+    EXPECT_EQ(probe(*lib).currentIndex(), 2);
     emit server->SetPlayerFile(mp("sda1/missing.flac"));
-    EXPECT_EQ(lib->currentIndex(), 2);
+    EXPECT_EQ(probe(*lib).currentIndex(), 2);
     ASSERT_TRUE(playing(*lib, mp("sda1/c.flac")));
 
     // Long right key: 5 s forward; long left key: 5 s back.
-    lib->player()->setStreamPosition(10);
+    probe(*lib).player()->setStreamPosition(10);
     lib->FastForBack();
-    EXPECT_NEAR(lib->player()->streamPosition(), 15.0, 1.0);
+    EXPECT_NEAR(probe(*lib).player()->streamPosition(), 15.0, 1.0);
     lib->FastForWard();
-    EXPECT_NEAR(lib->player()->streamPosition(), 10.0, 1.0);
+    EXPECT_NEAR(probe(*lib).player()->streamPosition(), 10.0, 1.0);
 
     // The server knows the devices for its folder query of the media root.
     ASSERT_EQ(server->deviceList().size(), 1);
@@ -179,8 +180,8 @@ TEST_F(PlayControl, ResumesOnAnotherMountPointAtTheSavedMinute)
 
     ASSERT_TRUE(playing(lib, mp("sdb1/Live/concert.flac")));
     // The seek follows the file's information, which a busy machine may deliver late.
-    EXPECT_TRUE(waitFor([&] { return lib.player()->streamPosition() >= 120.0; }));
-    ASSERT_TRUE(waitFor([&] { return lib.mediaList().size() == 2 && lib.currentIndex() == 0; }));
+    EXPECT_TRUE(waitFor([&] { return probe(lib).player()->streamPosition() >= 120.0; }));
+    ASSERT_TRUE(waitFor([&] { return probe(lib).mediaList().size() == 2 && probe(lib).currentIndex() == 0; }));
     // The record written when the file started names the new mount point.
     QSignalSpy record(&lib, &MusicBox::DspsavesendFeildata);
     lib.NextSong();
@@ -204,7 +205,7 @@ TEST_F(PlayControl, AResumedFileNotYetListedKeepsItsOwnResumeRecord)
     lib.updateUSBdeviceList();
 
     ASSERT_TRUE(playing(lib, mp("sdb1/.later/concert.flac")));
-    ASSERT_EQ(lib.mediaList().size(), 1);
+    ASSERT_EQ(probe(lib).mediaList().size(), 1);
     ASSERT_EQ(record.size(), 1);
     EXPECT_EQ(record.last().at(0).value<PlayFileinfo>().pathText(), mp("sdb1/.later/concert.flac"));
 }
@@ -214,14 +215,14 @@ TEST_F(PlayControl, TheExternalPlayerAtItsEndMovesOn)
     tone("sda1/1.ogg", 60);
     tone("sda1/2.flac", 30);
     auto lib = startLibrary(2);
-    Player* player = lib->player();
+    Player* player = probe(*lib).player();
     ASSERT_TRUE(waitFor([&] {
-        return lib->current().filePath == mp("sda1/1.ogg") && player->playerName() == QLatin1String("Mplayer")
+        return probe(*lib).current().filePath == mp("sda1/1.ogg") && player->playerName() == QLatin1String("Mplayer")
             && server->field("Totaltime").toInt() == 60 && server->field("Playbacktime").toInt() >= 3;
     })); // its position answers arrive: the playing process runs
     player->Playing_Setpos(58);
     ASSERT_TRUE(playing(*lib, mp("sda1/2.flac")));
-    EXPECT_EQ(lib->currentIndex(), 1);
+    EXPECT_EQ(probe(*lib).currentIndex(), 1);
     EXPECT_EQ(minutesWritten().back(), 0);
 }
 
@@ -238,16 +239,16 @@ TEST_F(PlayControl, ShortFilesOnTheExternalPlayerMoveOnWhenThePlayerExits)
     for (int seconds : lengths) {
         const QString path = mp(QStringLiteral("sda1/%1.ogg").arg(seconds));
         ASSERT_TRUE(waitFor([&] {
-            return lib->current().filePath == path && lib->player()->playerName() == QLatin1String("Mplayer")
-                && lib->player()->mplayerPid() != 0;
+            return probe(*lib).current().filePath == path && probe(*lib).player()->playerName() == QLatin1String("Mplayer")
+                && probe(*lib).player()->mplayerPid() != 0;
         })) << seconds;
         QElapsedTimer sincePlayerStarted;
         sincePlayerStarted.start();
-        ASSERT_TRUE(waitFor([&] { return lib->current().filePath != path; })) << seconds;
+        ASSERT_TRUE(waitFor([&] { return probe(*lib).current().filePath != path; })) << seconds;
         EXPECT_LT(sincePlayerStarted.elapsed(), (seconds + 8) * 1000) << seconds;
     }
     EXPECT_TRUE(playing(*lib, mp("sda1/4.flac")));
-    EXPECT_EQ(lib->currentIndex(), 3);
+    EXPECT_EQ(probe(*lib).currentIndex(), 3);
 }
 
 // A stick whose first file is damaged and whose second is good.
@@ -335,7 +336,7 @@ TEST_P(DamagedFiles, AreFollowedByTheNextFile)
     tone("sda1/2-good.flac", 30);
     auto lib = startLibrary(c.content == DamagedFile::Folder ? 1 : 2);
     ASSERT_TRUE(playing(*lib, mp("sda1/2-good.flac")));
-    EXPECT_EQ(lib->currentIndex(), c.content == DamagedFile::Folder ? 0 : 1);
+    EXPECT_EQ(probe(*lib).currentIndex(), c.content == DamagedFile::Folder ? 0 : 1);
     bool badShown = false;
     for (const QList<QVariant>& args : *fileInfos) {
         const CurfileInfo info = args.at(0).value<CurfileInfo>();
@@ -353,7 +354,7 @@ TEST_F(PlayControl, AListOfUnplayableFilesIsTriedOnceRoundThenPlaybackStops)
     for (const char* name : {"a.flac", "b.mp3", "c.ogg"})
         ASSERT_TRUE(fixtures::writeBytes(mp(QStringLiteral("sda1/") + name).toStdString(), {}));
     auto lib = startLibrary(3);
-    ASSERT_TRUE(waitFor([&] { return started->size() == 3 && !lib->player()->isPlaying(); }));
+    ASSERT_TRUE(waitFor([&] { return started->size() == 3 && !probe(*lib).player()->isPlaying(); }));
     // Longer than a play delay and a skip: nothing more is tried.
     spin(MusicBox::PlayDelayMs * 3);
     EXPECT_EQ(started->size(), 3);

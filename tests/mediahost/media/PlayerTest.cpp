@@ -1,6 +1,7 @@
 // The player with the real mplayer and libzembla: engine, codes and labels per
 // format, the external player's pause toggle and freeze, and what was played.
 #include "MediaSandbox.h"
+#include "MusicBoxProbe.h"
 #include "TestSupport.h"
 #include "mediahost/audio/zembla.h"
 #include "mediahost/media/CommandServerState.h"
@@ -95,7 +96,7 @@ TEST_P(EveryFormat, ChoosesTheEngineAndReportsCodesAndLabels)
     MusicBox& lib = *stick.lib;
     ASSERT_TRUE(waitFor([&] { return stick.info->size() >= 1; }, kPlayWaitMs));
     const CurfileInfo cur = stick.info->last().at(0).value<CurfileInfo>();
-    EXPECT_EQ(lib.player()->playerName(), c.engine);
+    EXPECT_EQ(probe(lib).player()->playerName(), c.engine);
     EXPECT_EQ(cur.codecCode, c.codecCode);
     EXPECT_EQ(cur.rateCode, c.rateCode);
     EXPECT_EQ(cur.hiFi, c.hiFi);
@@ -111,16 +112,16 @@ TEST_P(EveryFormat, ChoosesTheEngineAndReportsCodesAndLabels)
     EXPECT_EQ(utf16Text(cur.album, cur.albumUnits()), dsd ? "Recorded live" : QStringLiteral("未知"));
 
     if (QString(c.engine) == "ZBplayer") {
-        ASSERT_NE(lib.player()->stream(), 0u);
+        ASSERT_NE(probe(lib).player()->stream(), 0u);
         // Two seconds after the file was chosen the stream runs.
-        ASSERT_TRUE(waitFor([&] { return lib.player()->isStreamActive(); }, kPlayWaitMs));
-        EXPECT_TRUE(lib.player()->isPlaying());
-        EXPECT_NEAR(lib.player()->streamLength(), 2.0, 0.1);
+        ASSERT_TRUE(waitFor([&] { return probe(lib).player()->isStreamActive(); }, kPlayWaitMs));
+        EXPECT_TRUE(probe(lib).player()->isPlaying());
+        EXPECT_NEAR(probe(lib).player()->streamLength(), 2.0, 0.1);
     } else if (QString(c.engine) == "Mplayer") {
-        EXPECT_EQ(lib.player()->stream(), 0u);
+        EXPECT_EQ(probe(lib).player()->stream(), 0u);
         // The external player starts a second later and plays the file.
-        ASSERT_TRUE(waitFor([&] { return lib.player()->mplayerPid() != 0; }, kPlayWaitMs));
-        EXPECT_EQ(lib.player()->totalSeconds(), 2);
+        ASSERT_TRUE(waitFor([&] { return probe(lib).player()->mplayerPid() != 0; }, kPlayWaitMs));
+        EXPECT_EQ(probe(lib).player()->totalSeconds(), 2);
     }
 }
 
@@ -139,7 +140,7 @@ TEST(ExternalPlayer, PauseAndResumeSendPauseTwice)
     OneStick stick;
     ASSERT_TRUE(makeSong(stick, "ogg"));
     stick.start();
-    Player& player = *stick.lib->player();
+    Player& player = *probe(*stick.lib).player();
     ASSERT_TRUE(waitFor([&] { return player.playerName() == "Mplayer" && player.mplayerPid() != 0; }, kPlayWaitMs));
     ASSERT_TRUE(player.isPlaying());
     // Position answers of the running player arrive as numbers.
@@ -168,14 +169,14 @@ TEST(ExternalPlayer, PullingItsStickFreezesIt)
     OneStick stick;
     ASSERT_TRUE(makeSong(stick, "ogg"));
     stick.start();
-    Player& player = *stick.lib->player();
+    Player& player = *probe(*stick.lib).player();
     ASSERT_TRUE(waitFor([&] { return player.playerName() == "Mplayer" && player.mplayerPid() != 0; }, kPlayWaitMs));
     const qint64 pid = player.mplayerPid();
     stick.box.setLsblk("");
     ASSERT_TRUE(MediaSandbox::scan(*stick.lib));
     EXPECT_TRUE(player.isFrozen());
     EXPECT_FALSE(player.isPlaying());
-    EXPECT_TRUE(stick.lib->mediaList().isEmpty());
+    EXPECT_TRUE(probe(*stick.lib).mediaList().isEmpty());
     auto state = [pid] {
         QFile stat(QString("/proc/%1/stat").arg(pid));
         const QByteArray fields = stat.open(QIODevice::ReadOnly) ? stat.readAll() : QByteArray();
@@ -191,7 +192,7 @@ TEST(LibraryPlayer, TheOutputReceivesTheEncodedTone)
     qputenv("ZEMBLA_OUTPUT", ("wav:" + wav).toUtf8());
     ASSERT_TRUE(makeSong(stick, "flac"));
     stick.start();
-    Player& player = *stick.lib->player();
+    Player& player = *probe(*stick.lib).player();
     ASSERT_TRUE(waitFor([&] { return player.isStreamActive(); }, kPlayWaitMs));
     ASSERT_TRUE(waitFor([&] { return !player.isStreamActive(); }, kPlayWaitMs));
     player.killzbPlayer(true);

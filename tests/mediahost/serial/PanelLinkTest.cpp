@@ -23,13 +23,9 @@ protected:
         link.SerialInit(panel->path());
         link.setDspReady();
     }
-    // Sends the bytes and waits until the link has parsed them in one read.
-    void deliver(const QByteArray& bytes)
-    {
-        const quint64 before = link.readsParsed();
-        panel->sendRaw(bytes);
-        ASSERT_TRUE(waitFor([&] { return link.readsParsed() > before; }));
-    }
+    // The bytes as one read of the link, parsed before this returns; its
+    // answers still travel back over the pseudo-terminal.
+    void deliver(const QByteArray& bytes) { link.receive(bytes); }
     // A request or write whose answer is expected: returns it.
     Frame exchange(quint8 head, quint8 group, quint8 command, quint8 sub, const QByteArray& data)
     {
@@ -61,10 +57,8 @@ TEST(PanelLinkStartTest, NothingIsAnsweredBeforeTheDspDataIsReady)
     Serial link;
     link.SerialInit(panel->path());
     QSignalSpy keys(&link, &Serial::KeyUpRightShort);
-    // Both in one read, so one parsed read covers both.
-    panel->sendRaw(PanelSimulator::frameBytes(Uart::HeadRequest, 4, 0x03, 0, QByteArray(1, '\0'))
-                   + PanelSimulator::frameBytes(Uart::HeadWrite, 4, 0x05, 0x16, QByteArray(1, '\0')));
-    ASSERT_TRUE(waitFor([&] { return link.readsParsed() >= 1; }));
+    link.receive(PanelSimulator::frameBytes(Uart::HeadRequest, 4, 0x03, 0, QByteArray(1, '\0'))
+                 + PanelSimulator::frameBytes(Uart::HeadWrite, 4, 0x05, 0x16, QByteArray(1, '\0')));
     spin(100);
     EXPECT_TRUE(panel->received().isEmpty());
     EXPECT_EQ(keys.count(), 0);
