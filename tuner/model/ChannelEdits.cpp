@@ -206,6 +206,28 @@ void ChannelEdits::SetGroupAllBypass(int ch, bool bypass) {
   });
 }
 
+void ChannelEdits::SetEqualiser(int ch, const eq::EqualiserCodes& bands) {
+  constexpr int kParametric = 0;
+  if (model_.Out(ch).EqMode() != kParametric) {
+    EditLinkedBlock(ch, kEqMode, [&](CKTV_OutData& o) { o.SetEqMode(kParametric, connected_); },
+                    &CKTV_OutData::CopyChannelBlockFrom);
+  }
+  ForGroup(ch, kLastChannel, [&](int i) {
+    Touch(i, kAllBands, -1);
+    for (int b = 0; b < layout::kBandCount; ++b) {
+      const eq::BandCodes& codes = bands[b];
+      CFilter& f = model_.Out(i).Band(b);
+      f.SetType(codes.type, connected_);
+      f.SetSlope(codes.slope, connected_);
+      f.SetFrequency(codes.frequency, connected_);
+      f.SetBandwidthIndex(codes.bandwidthIndex, connected_);
+      f.SetGainCode(codes.gainCode, connected_);
+      // A flat band must not stay bypassed: the equaliser is the one given.
+      if (codes.IsFlat()) f.SetOff(1, connected_);
+    }
+  });
+}
+
 void ChannelEdits::CopyChannel(int from, int to, bool keepRouting) {
   if (from == to) return;
   Touch(to, kAllBands | kCrossover | kGain | kPhase | kSoundOn | kDelay | kLimiter | kRouting | kEqMode, -1);

@@ -14,6 +14,7 @@
 #include <functional>
 #include <vector>
 
+#include "tuner/model/BandCodes.h"
 #include "tuner/model/ParamImage.h"
 #include "tuner/model/SpeakerTypes.h"
 
@@ -118,6 +119,9 @@ class ChannelEdits {
   void ResetGroupEq(int ch);
   void ChangeEqMode(int ch, int mode);
   void SetGroupAllBypass(int ch, bool bypass);
+  // A whole equaliser (an import or a fit) on ch's link group: PEQ mode,
+  // then every band's codes, each marked for sending.
+  void SetEqualiser(int ch, const eq::EqualiserCodes& bands);
   // One channel's equaliser alone (the form's reset, with the pair partner).
   void ResetChannelEq(int ch);
   // Every value of from onto to (record copy), marks left to the caller's

@@ -1,0 +1,117 @@
+// Measurement text and the automatic equalisation: the residual aim on an
+// exact inverse, the boost limit on deep notches, the crossover range.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "tuner/equaliser/EqFit.h"
+#include "tuner/equaliser/ResponseText.h"
+#include "tests/tuner/equaliser/SyntheticMeasurements.h"
+
+namespace {
+
+using eq::ResponsePoint;
+
+double MaxGainDb(const eq::EqualiserCodes& bands) {
+  double most = -100;
+  for (const eq::BandCodes& b : bands) most = std::max(most, b.GainDb());
+  return most;
+}
+
+}  // namespace
+
+TEST(ResponseText, ParsesMeasurementExports) {
+  const eq::ResponseText r = eq::ParseResponseText(
+      "* Measurement data measured by a measurement program\n"
+      "* Freq(Hz) SPL(dB) Phase(degrees)\n"
+      "Freq SPL Phase\n"
+      "100.0 80.5 -12.0\n"
+      "# comment\n"
+      "20,75\r\n"
+      "1000;82,25;3\n"
+      "\n"
+      "100.0 80.5\n");
+  ASSERT_TRUE(r.Ok()) << r.error;
+  ASSERT_EQ(r.points.size(), 3u) << "sorted, one point per frequency";
+  EXPECT_EQ(r.points[0].hz, 20);
+  EXPECT_EQ(r.points[0].db, 75);
+  EXPECT_EQ(r.points[2].db, 82.25);
+
+  struct Bad {
+    const char* text;
+    const char* error;
+  };
+  for (const Bad& b : {Bad{"100 80\nnoise here\n", "line 2"}, Bad{"100 80\n200\n", "line 2"},
+                       Bad{"-5 80\n100 80\n", "line 1"}, Bad{"* only comments\n100 80\n", "fewer than two"},
+                       Bad{"", "fewer than two"}}) {
+    const eq::ResponseText bad = eq::ParseResponseText(b.text);
+    EXPECT_NE(bad.error.find(b.error), std::string::npos) << b.text << " -> " << bad.error;
+  }
+}
+
+TEST(ResponseText, DenseMeasurementIsAveragedPerGridCell) {
+  std::vector<ResponsePoint> dense;
+  for (double hz = 900; hz < 1100; hz += 0.5) dense.push_back({hz, (static_cast<int>(hz * 2) % 2) ? 70.0 : 72.0});
+  const filters::Response r = eq::ResponseOnGrid(dense);
+  EXPECT_NEAR(r[136], 71.0, 0.05) << "1000 Hz cell: the mean of its points";
+  EXPECT_EQ(r[0], dense.front().db) << "held below the measured range";
+}
+
+TEST(EqFit, InverseOfTenPeakingBandsIsFoundAgain) {
+  eq::FitOptions options;
+  options.maxBoostDb = 12;
+  const eq::EqFit fit = eq::FitEqualiser(synthetic::InverseOf(synthetic::TenKnownBands(), 78.0), {}, options);
+  ASSERT_TRUE(fit.Ok()) << fit.error;
+  EXPECT_GT(fit.before.rmsDb, 3.0);
+  EXPECT_LE(fit.after.rmsDb, 0.5);
+  EXPECT_LE(MaxGainDb(fit.bands), 12.0);
+  ASSERT_TRUE(fit.flatTargetDb.has_value());
+  for (size_t b = 1; b < fit.bands.size(); ++b) {
+    if (!fit.bands[b].IsFlat()) {
+      EXPECT_LE(fit.bands[b - 1].frequency, fit.bands[b].frequency) << "sorted by frequency";
+    }
+  }
+}
+
+TEST(EqFit, DeepNarrowNotchesAreNeverBoostedBeyondTheLimit) {
+  const std::vector<ResponsePoint> measured = synthetic::NotchedMeasurement();
+  for (double limit : {6.0, 0.0}) {
+    eq::FitOptions options;
+    options.maxBoostDb = limit;
+    const eq::EqFit fit = eq::FitEqualiser(measured, {}, options);
+    ASSERT_TRUE(fit.Ok()) << fit.error;
+    EXPECT_LT(fit.after.rmsDb, fit.before.rmsDb);
+    EXPECT_LE(MaxGainDb(fit.bands), limit);
+    const filters::Response sum = eq::EqualiserResponse(fit.bands);
+    EXPECT_LE(*std::max_element(sum.begin(), sum.end()), limit + 1e-6) << "limit " << limit;
+  }
+}
+
+TEST(EqFit, FitsBetweenTheCrossoversAndTowardsATarget) {
+  // A tilted measurement against the same tilt as target needs no correction.
+  std::vector<ResponsePoint> measured, target;
+  for (double hz = 20; hz <= 20000; hz *= 1.02) {
+    measured.push_back({hz, 85 - 3 * std::log2(hz / 20)});
+    target.push_back({hz, 70 - 3 * std::log2(hz / 20)});
+  }
+  eq::FitOptions options;
+  options.lowHz = 80;
+  options.highHz = 2500;
+  const eq::EqFit fit = eq::FitEqualiser(measured, target, options);
+  ASSERT_TRUE(fit.Ok()) << fit.error;
+  EXPECT_NEAR(fit.before.rmsDb, 0.0, 0.01);
+  EXPECT_GE(fit.lowHz, 80);
+  EXPECT_LE(fit.highHz, 2500);
+  EXPECT_EQ(fit.bands, eq::FlatEqualiser());
+
+  options.lowHz = 5000;
+  options.highHz = 20000;
+  const std::vector<ResponsePoint> lowOnly = {{20, 80}, {200, 80}, {1000, 70}};
+  const eq::EqFit outside = eq::FitEqualiser(lowOnly, {}, options);
+  EXPECT_FALSE(outside.Ok());
+  EXPECT_NE(outside.error.find("covers too little"), std::string::npos) << outside.error;
+}

@@ -1,0 +1,156 @@
+// Equaliser text: export, the import table of lines and codes, and the round
+// trip channel -> text -> another channel through the edit service.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "tuner/equaliser/EqImport.h"
+#include "tuner/equaliser/FilterText.h"
+#include "tuner/model/CKTV_Data.h"
+#include "tuner/model/ChannelEdits.h"
+
+namespace {
+
+using eq::BandCodes;
+
+eq::EqImport Import(const std::string& text) { return eq::MapFilters(eq::ParseFilterText(text).filters); }
+
+// The active bands as (frequency, gain code, bandwidth index, type, slope), sorted.
+std::vector<std::tuple<int, int, int, int, int>> ActiveCodes(const eq::EqualiserCodes& bands) {
+  std::vector<std::tuple<int, int, int, int, int>> codes;
+  for (const BandCodes& b : bands) {
+    if (!b.IsFlat()) codes.emplace_back(b.frequency, b.gainCode, b.bandwidthIndex, b.type, b.slope);
+  }
+  std::sort(codes.begin(), codes.end());
+  return codes;
+}
+
+}  // namespace
+
+TEST(FilterText, ExportListsActiveBandsInBandOrder) {
+  eq::EqualiserCodes bands = eq::FlatEqualiser();
+  bands[0] = {filters::kLowShelf, 45, 260, 100, 0};
+  bands[4] = {filters::kPeaking, 1000, 155, 15, 0};
+  bands[7] = {filters::kHighShelf, 8000, 230, 195, 0};
+  bands[9] = {filters::kPeaking, 3000, 200, 30, 0};  // 0 dB: off
+  EXPECT_EQ(eq::FormatFilterText(bands),
+            "Preamp: 0 dB\n"
+            "Filter 1: ON LSC Fc 45 Hz Gain 6.0 dB Q 1.344\n"
+            "Filter 5: ON PK Fc 1000 Hz Gain -4.5 dB Q 7.208\n"
+            "Filter 8: ON HSC Fc 8000 Hz Gain 3.0 dB Q 0.667\n");
+}
+
+TEST(FilterText, ImportLines) {
+  struct Case {
+    const char* line;
+    int filters;      // filters read
+    int skipped;      // lines skipped
+    BandCodes band1;  // codes of band 1 when a filter was read
+  };
+  const Case cases[] = {
+      {"Filter: ON PK Fc 1000 Hz Gain -4.5 dB Q 7.2", 1, 0, {0, 1000, 155, 15, 0}},
+      {"Filter 3: ON PEQ Fc 62.6 Hz Gain 3 dB Q 1.344", 1, 0, {0, 63, 230, 100, 0}},
+      {"Filter  1: ON  PK       Fc   125.0 Hz  Gain  -2.04 dB  Q  0.99", 1, 0, {0, 125, 180, 135, 0}},
+      {"Filter 2: ON LS Fc 80 Hz Gain 4 dB", 1, 0, {1, 80, 240, 27, 0}},
+      {"Filter 2: ON LSC Fc 80 Hz Gain 4 dB Q 0.667", 1, 0, {1, 80, 240, 195, 0}},
+      {"Filter 9: ON HS Fc 6000 Hz Gain -3 dB Q 0.404", 1, 0, {2, 6000, 170, 295, 0}},
+      {"filter 9: on hsc fc 1.2 kHz gain +1.5 db q 5.764", 1, 0, {2, 1200, 215, 20, 0}},
+      {"Filter: ON PK Fc 500 Hz Gain 2 dB BW Oct 1.05", 1, 0, {0, 500, 220, 100, 0}},
+      {"Filter 4: ON PK Fc 250 Hz Gain 24 dB Q 2", 1, 0, {0, 250, 400, 66, 0}},   // clamped to +20 dB
+      {"Filter 4: ON PK Fc 250 Hz Gain -31 dB Q 2", 1, 0, {0, 250, 0, 66, 0}},    // clamped to -20 dB
+      {"Filter 4: ON PK Fc 25000 Hz Gain 1 dB Q 40", 1, 0, {0, 20000, 210, 4, 0}},  // frequency and Q brought in
+      {"Filter 10: OFF None", 0, 1, {}},
+      {"Filter 5: ON LP Fc 80 Hz", 0, 1, {}},
+      {"Filter 5: ON PK Gain 3 dB Q 1", 0, 1, {}},
+      {"Room EQ settings", 0, 1, {}},
+      {"Preamp: -6.5 dB", 0, 0, {}},
+      {"# a comment", 0, 0, {}},
+  };
+  for (const Case& c : cases) {
+    const eq::FilterText text = eq::ParseFilterText(c.line);
+    EXPECT_EQ(static_cast<int>(text.filters.size()), c.filters) << c.line;
+    EXPECT_EQ(static_cast<int>(text.skipped.size()), c.skipped) << c.line;
+    if (c.filters == 0) continue;
+    const eq::EqImport imported = eq::MapFilters(text.filters);
+    EXPECT_EQ(imported.bands[0], c.band1) << c.line;
+    for (int b = 1; b < layout::kBandCount; ++b) {
+      EXPECT_EQ(imported.bands[b], (BandCodes{0, kFactoryBandHz[b], 200, 27, 0})) << c.line << " band " << b + 1;
+    }
+  }
+  EXPECT_EQ(eq::ParseFilterText("Preamp: -6.5 dB").preampDb, -6.5);
+  const eq::EqImport clamped = Import("Filter 4: ON PK Fc 250 Hz Gain 24 dB Q 2");
+  ASSERT_EQ(clamped.clamped.size(), 1u);
+  EXPECT_EQ(clamped.clamped[0], "Filter 4: gain 24.0 dB clamped to 20.0 dB");
+}
+
+TEST(FilterText, SortsByFrequencyAndRefusesMoreThan31Filters) {
+  const eq::EqImport sorted = Import(
+      "Filter 1: ON PK Fc 4000 Hz Gain 1 dB Q 2\n"
+      "Filter 2: ON PK Fc 40 Hz Gain 2 dB Q 2\n"
+      "Filter 3: ON HSC Fc 9000 Hz Gain 3 dB Q 0.7\n");
+  ASSERT_FALSE(sorted.refused);
+  EXPECT_EQ(sorted.bands[0].frequency, 40);
+  EXPECT_EQ(sorted.bands[1].frequency, 4000);
+  EXPECT_EQ(sorted.bands[2].frequency, 9000);
+  ASSERT_EQ(sorted.mapped.size(), 3u);
+  EXPECT_EQ(sorted.mapped[0].name, "Filter 2");
+  EXPECT_EQ(eq::DescribeBand(sorted.mapped[0].codes), "PK 40 Hz 2.0 dB Q 2.012");
+
+  std::string many;
+  for (int i = 1; i <= 32; ++i) many += "Filter " + std::to_string(i) + ": ON PK Fc " + std::to_string(i * 100) + " Hz Gain 1 dB Q 1\n";
+  const eq::EqImport refused = Import(many);
+  EXPECT_TRUE(refused.refused);
+  EXPECT_NE(refused.error.find("32 filters"), std::string::npos) << refused.error;
+  EXPECT_EQ(refused.bands, eq::FlatEqualiser());
+}
+
+TEST(FilterText, RoundTripGivesTheSameCodesAndCurveOnAnotherChannel) {
+  CKTV_Data model;
+  {
+    edits::ChannelEdits e(model, false);
+    const std::vector<BandCodes> set = {{0, 32, 320, 60, 0},  {1, 70, 150, 27, 0},   {0, 640, 162, 4, 0},
+                                        {0, 641, 245, 295, 0}, {2, 9000, 260, 120, 0}, {0, 15000, 199, 88, 0}};
+    for (size_t b = 0; b < set.size(); ++b) {
+      const int band = static_cast<int>(b) * 5;
+      e.SetBandType(0, band, set[b].type);
+      e.SetBandFrequency(0, band, set[b].frequency);
+      e.SetBandQ(0, band, set[b].bandwidthIndex);
+      e.SetBandGain(0, band, set[b].gainCode);
+    }
+    e.SetBandGain(0, 3, 300);
+    e.SetBandOff(0, 3, 1);  // switched off by hand: not exported
+  }
+  // The destination is linked to CH5 and in GEQ mode.
+  model.Groups().SetGroup(4, 2);
+  model.Out(2).SetEqMode(1, false);
+  model.Out(4).SetEqMode(1, false);
+
+  const std::string text = eq::FormatFilterText(eq::ReadEqualiser(model.Out(0)));
+  const eq::FilterText parsed = eq::ParseFilterText(text);
+  EXPECT_TRUE(parsed.skipped.empty());
+  ASSERT_EQ(parsed.filters.size(), 6u) << text;
+  const eq::EqImport imported = eq::MapFilters(parsed.filters);
+  EXPECT_TRUE(imported.clamped.empty());
+
+  std::vector<int> before;
+  edits::ChannelEdits e(model, true);
+  e.SetBeforeChange([&](int ch) { before.push_back(ch); });
+  e.SetEqualiser(2, imported.bands);
+  EXPECT_EQ(before, (std::vector<int>{2, 4})) << "one action on the link group";
+  EXPECT_TRUE(e.Report().Has(edits::kAllBands));
+
+  EXPECT_EQ(ActiveCodes(eq::ReadEqualiser(model.Out(2))), ActiveCodes(eq::ReadEqualiser(model.Out(0))));
+  for (int ch : {2, 4}) {
+    EXPECT_EQ(model.Out(ch).EqMode(), 0);
+    EXPECT_TRUE(model.Out(ch).IsPending(CKTV_OutData::kPendChannel));
+    EXPECT_TRUE(model.Out(ch).Band(0).IsPending());
+    for (int i = 0; i < filters::kGridPoints; ++i) {
+      ASSERT_NEAR(model.Out(ch).Filters().SumAt(i), model.Out(0).Filters().SumAt(i), 1e-9) << "CH" << ch + 1 << " point " << i;
+    }
+  }
+  EXPECT_EQ(model.Out(2).Band(30).Frequency(), kFactoryBandHz[30]);
+}

@@ -1,0 +1,157 @@
+#include "tuner/equaliser/FilterText.h"
+
+#include <algorithm>
+#include <cctype>
+#include <sstream>
+
+#include "tuner/equaliser/TextNumbers.h"
+#include "tuner/model/ValueTables.h"
+
+namespace eq {
+namespace {
+
+struct KindName {
+  const char* name;
+  int type;
+};
+// The kinds the processor's bands can be; "Modal" is a peaking filter too.
+constexpr KindName kKinds[] = {{"PK", filters::kPeaking},   {"PEQ", filters::kPeaking},  {"MODAL", filters::kPeaking},
+                               {"LS", filters::kLowShelf},  {"LSC", filters::kLowShelf}, {"HS", filters::kHighShelf},
+                               {"HSC", filters::kHighShelf}};
+constexpr const char* kExportKinds[] = {"PK", "LSC", "HSC"};  // by type
+
+std::string Upper(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return s;
+}
+
+std::vector<std::string> Tokens(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> tokens;
+  for (std::string t; in >> t;) tokens.push_back(t);
+  return tokens;
+}
+
+std::string Trimmed(std::string_view line) {
+  const size_t first = line.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos) return {};
+  const size_t last = line.find_last_not_of(" \t\r");
+  return std::string(line.substr(first, last - first + 1));
+}
+
+// The value after a keyword: "Fc 125 Hz", "Gain -3 dB", "Q 1.41", "BW Oct 0.5".
+std::optional<double> ValueAfter(const std::vector<std::string>& t, size_t i) {
+  if (i + 1 >= t.size()) return std::nullopt;
+  std::optional<double> v = ParseNumber(t[i + 1]);
+  if (v && i + 2 < t.size() && Upper(t[i + 2]) == "KHZ") *v *= 1000;
+  return v;
+}
+
+// The part after "Filter [N]:"; reason empty when it is a filter the processor has.
+std::optional<TextFilter> ParseFilter(const std::vector<std::string>& t, std::string& reason) {
+  if (t.empty() || Upper(t[0]) != "ON") {
+    reason = "off";
+    return std::nullopt;
+  }
+  if (t.size() < 2) {
+    reason = "no filter kind";
+    return std::nullopt;
+  }
+  const std::string kind = Upper(t[1]);
+  const auto known = std::find_if(std::begin(kKinds), std::end(kKinds), [&](const KindName& k) { return kind == k.name; });
+  if (known == std::end(kKinds)) {
+    reason = "filter kind " + t[1] + " is not one the processor has";
+    return std::nullopt;
+  }
+  TextFilter f;
+  f.type = known->type;
+  std::optional<double> fc, gain;
+  for (size_t i = 2; i < t.size(); ++i) {
+    const std::string key = Upper(t[i]);
+    if (key == "FC") fc = ValueAfter(t, i);
+    else if (key == "GAIN") gain = ValueAfter(t, i);
+    else if (key == "Q") f.q = ValueAfter(t, i);
+    else if (key == "BW" && i + 1 < t.size() && Upper(t[i + 1]) == "OCT") f.bandwidthOctaves = ValueAfter(t, i + 1);
+  }
+  if (!fc || *fc <= 0) {
+    reason = "no frequency";
+    return std::nullopt;
+  }
+  if (!gain) {
+    reason = "no gain";
+    return std::nullopt;
+  }
+  if ((f.q && *f.q <= 0) || (f.bandwidthOctaves && *f.bandwidthOctaves <= 0)) {
+    reason = "Q or bandwidth not above 0";
+    return std::nullopt;
+  }
+  f.frequency = *fc;
+  f.gainDb = *gain;
+  return f;
+}
+
+// "Filter [N]: REST" and "Preamp: REST": the number (maybe empty) and the rest.
+bool SplitHead(const std::string& line, const char* word, std::string& number, std::string& rest) {
+  const size_t n = std::char_traits<char>::length(word);
+  if (line.size() < n || Upper(line.substr(0, n)) != word) return false;
+  size_t i = line.find_first_not_of(" \t", n);
+  const size_t digits = i == std::string::npos ? i : line.find_first_not_of("0123456789", i);
+  if (digits == std::string::npos) return false;
+  number = line.substr(i, digits - i);
+  i = line.find_first_not_of(" \t", digits);
+  if (i == std::string::npos || line[i] != ':') return false;
+  rest = line.substr(i + 1);
+  return true;
+}
+
+std::optional<double> Preamp(const std::string& rest) {
+  const std::vector<std::string> t = Tokens(rest);
+  if (t.empty() || t.size() > 2 || (t.size() == 2 && Upper(t[1]) != "DB")) return std::nullopt;
+  return ParseNumber(t[0]);
+}
+
+}  // namespace
+
+FilterText ParseFilterText(std::string_view text) {
+  FilterText parsed;
+  int lineNumber = 0;
+  size_t start = 0;
+  while (start <= text.size()) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    const std::string line = Trimmed(text.substr(start, end - start));
+    start = end + 1;
+    ++lineNumber;
+    if (line.empty() || line[0] == '#') continue;
+    std::string number, rest;
+    if (SplitHead(line, "FILTER", number, rest)) {
+      std::string reason;
+      std::optional<TextFilter> f = ParseFilter(Tokens(rest), reason);
+      if (!f) {
+        parsed.skipped.push_back({lineNumber, line, reason});
+        continue;
+      }
+      f->name = number.empty() ? "Filter (line " + std::to_string(lineNumber) + ")" : "Filter " + number;
+      parsed.filters.push_back(*f);
+    } else if (SplitHead(line, "PREAMP", number, rest) && number.empty() && Preamp(rest)) {
+      parsed.preampDb = Preamp(rest);
+    } else {
+      parsed.skipped.push_back({lineNumber, line, "unknown line"});
+    }
+  }
+  return parsed;
+}
+
+std::string FormatFilterText(const EqualiserCodes& bands) {
+  std::string text = "Preamp: 0 dB\n";
+  for (int b = 0; b < layout::kBandCount; ++b) {
+    const BandCodes& band = bands[b];
+    if (band.IsFlat() || band.type < filters::kPeaking || band.type > filters::kHighShelf) continue;
+    const double q = values::QTable()[std::clamp(band.bandwidthIndex, kMinBandwidthIndex, kMaxBandwidthIndex)];
+    text += "Filter " + std::to_string(b + 1) + ": ON " + kExportKinds[band.type] + " Fc " +
+            std::to_string(band.frequency) + " Hz Gain " + FormatFixed(band.GainDb(), 1) + " dB Q " +
+            FormatFixed(q, 3) + "\n";
+  }
+  return text;
+}
+
+}  // namespace eq

@@ -1,0 +1,45 @@
+#pragma once
+// Filter-settings text as the common equaliser programs and measurement
+// programs write it: "Preamp: -3 dB" and lines such as
+// "Filter 3: ON PK Fc 125 Hz Gain -4.5 dB Q 2.871" (also "Filter:",
+// PEQ, LS/LSC, HS/HSC, "BW Oct" in place of Q). Pure text, no files.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tuner/model/BandCodes.h"
+
+namespace eq {
+
+// One filter line that is on and of a kind the processor has.
+struct TextFilter {
+  std::string name;  // "Filter 3", or "Filter (line 7)" for an unnumbered one
+  int type = filters::kPeaking;
+  double frequency = 0;  // Hz
+  double gainDb = 0;
+  std::optional<double> q;
+  std::optional<double> bandwidthOctaves;
+};
+
+struct SkippedLine {
+  int line;  // 1-based
+  std::string text;
+  std::string reason;
+};
+
+struct FilterText {
+  std::vector<TextFilter> filters;  // in the order of the text
+  std::optional<double> preampDb;
+  std::vector<SkippedLine> skipped;  // unknown lines, filters that are off or of another kind
+};
+
+// Blank lines and "#" comments are neither filters nor skipped lines.
+FilterText ParseFilterText(std::string_view text);
+
+// "Preamp: 0 dB", then one line per band that is on and not at 0 dB, in
+// band order: "Filter N: ON PK|LSC|HSC Fc F Hz Gain G dB Q Q".
+std::string FormatFilterText(const EqualiserCodes& bands);
+
+}  // namespace eq
