@@ -3,6 +3,7 @@
 
 #include "tuner/cli/ChannelSetupCommands.h"
 #include "tuner/cli/DeviceCommands.h"
+#include "tuner/cli/EqCommands.h"
 #include "tuner/cli/FirmwareCommands.h"
 #include "tuner/cli/PresetCommands.h"
 #include "tuner/cli/Tunerctl.h"
@@ -14,5 +15,6 @@ int main(int argc, char** argv) {
   cli::AddPresetCommands(ctl, app);
   cli::AddFirmwareCommands(ctl, app);
   cli::AddChannelSetupCommands(ctl, app);
+  cli::AddEqCommands(ctl, app);
   return ctl.Main(argc, argv);
 }

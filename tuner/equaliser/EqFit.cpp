@@ -20,6 +20,7 @@ constexpr int kCandidateCentres = 3;
 constexpr int kRefinePasses = 12;
 constexpr double kBoostTolerance = 1e-9;
 constexpr double kNoGain = 1e-6;  // a cost change below this is no improvement
+constexpr double kBandWorthAdding = 1e-3;  // dB squared: less is not worth a band of its own
 // Widths tried for a new band, as bandwidth indices (0.09 ... 3 octaves).
 constexpr std::array<int, 12> kStartWidths = {4, 8, 14, 22, 33, 48, 68, 95, 130, 180, 240, 295};
 // Step sizes of the pattern search: gain in 0.1 dB, width in indices, centre in grid points.
@@ -154,7 +155,7 @@ class Fitter {
         }
       }
     }
-    if (!(bestCost < cost_ - kNoGain)) return false;
+    if (!(bestCost < cost_ - kBandWorthAdding)) return false;
     for (int i = 0; i < kGridPoints; ++i) sum_[i] += best.response[i];
     cost_ = bestCost;
     bands_.push_back(best);

@@ -1,0 +1,119 @@
+// tunerctl eq export, import and fit against the simulator: each change is
+// read back from the simulated processor's memory by a later run.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "tests/tuner/cli/TunerctlRun.h"
+#include "tests/tuner/equaliser/SyntheticMeasurements.h"
+
+namespace {
+
+struct SimulatedProcessor {
+  std::string state = TempPath("eq.sim");
+  ~SimulatedProcessor() { std::remove(state.c_str()); }
+  ProgramRun Run(const std::string& args, bool withStderr = false) const {
+    return Tunerctl("--simulator=" + state + " " + args, withStderr);
+  }
+  nlohmann::json Channel(int ch) const { return nlohmann::json::parse(Run("dump --json").out)["channels"][ch]; }
+};
+
+struct TextFile {
+  std::string path;
+  TextFile(const char* name, const std::string& text) : path(TempPath(name)) { std::ofstream(path) << text; }
+  ~TextFile() { std::remove(path.c_str()); }
+};
+
+bool Has(const std::string& out, const std::string& part) { return out.find(part) != std::string::npos; }
+
+}  // namespace
+
+TEST(TunerctlEq, ImportExportAndImportAgainOnAnotherChannel) {
+  SimulatedProcessor p;
+  const TextFile filters("eq-import.txt",
+                         "Filter Settings file\n"
+                         "Preamp: -6.5 dB\n"
+                         "Filter 1: ON PK Fc 4000 Hz Gain -3.5 dB Q 2\n"
+                         "Filter 2: ON LSC Fc 60 Hz Gain 24 dB Q 0.7\n"
+                         "Filter 3: ON PEQ Fc 800.4 Hz Gain 2.25 dB Q 5.8\n");
+  const ProgramRun imported = p.Run("eq import 3 " + filters.path);
+  ASSERT_EQ(imported.status, 0) << imported.out;
+  EXPECT_TRUE(Has(imported.out, "Filter 2 -> band 1: LSC 60 Hz 20.0 dB Q 0.699")) << imported.out;
+  EXPECT_TRUE(Has(imported.out, "warning: Filter 2: gain 24.0 dB clamped to 20.0 dB")) << imported.out;
+  EXPECT_TRUE(Has(imported.out, "skipped line 1 (unknown line): Filter Settings file")) << imported.out;
+  EXPECT_TRUE(Has(imported.out, "Preamp -6.5 dB: not applied")) << imported.out;
+
+  const nlohmann::json ch3 = p.Channel(2);
+  EXPECT_EQ(ch3["eq_mode"], 0);
+  EXPECT_EQ(ch3["bands"][1]["frequency"], 800);
+  EXPECT_EQ(ch3["bands"][1]["gain_code"], 623);
+  EXPECT_EQ(ch3["bands"][2]["frequency"], 4000);
+  EXPECT_EQ(ch3["bands"][3]["frequency"], 41) << "the rest flat at the factory frequencies";
+  EXPECT_EQ(ch3["bands"][3]["active"], false);
+
+  const std::string expected =
+      "Preamp: 0 dB\n"
+      "Filter 1: ON LSC Fc 60 Hz Gain 20.0 dB Q 0.699\n"
+      "Filter 2: ON PK Fc 800 Hz Gain 2.3 dB Q 5.764\n"
+      "Filter 3: ON PK Fc 4000 Hz Gain -3.5 dB Q 2.012\n";
+  EXPECT_EQ(p.Run("eq export 3").out, expected);
+  const std::string saved = TempPath("eq-export.txt");
+  ASSERT_EQ(p.Run("eq export 3 " + saved).status, 0);
+  ASSERT_EQ(p.Run("eq import 4 " + saved).status, 0);
+  std::remove(saved.c_str());
+  EXPECT_EQ(p.Channel(3)["bands"], ch3["bands"]);
+}
+
+TEST(TunerctlEq, RefusedImportsChangeNothing) {
+  SimulatedProcessor p;
+  std::string many;
+  for (int i = 1; i <= 32; ++i) many += "Filter: ON PK Fc " + std::to_string(i * 300) + " Hz Gain 1 dB Q 1\n";
+  const TextFile tooMany("eq-32.txt", many);
+  const nlohmann::json before = p.Channel(0);
+  const ProgramRun refused = p.Run("eq import 1 " + tooMany.path, true);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_TRUE(Has(refused.out, "32 filters")) << refused.out;
+  EXPECT_EQ(p.Channel(0), before);
+
+  EXPECT_EQ(p.Run("eq import 1 /nonexistent/eq.txt").status, 1);
+  for (const char* args : {"eq import 11 x.txt", "eq export 0", "eq fit 1 m.txt --max-boost 21", "eq fit 1"}) {
+    EXPECT_EQ(p.Run(args).status, 2) << args;
+  }
+}
+
+TEST(TunerctlEq, FitReachesTheAimAndTheProcessor) {
+  SimulatedProcessor p;
+  std::string text = "* made-up measurement\n";
+  for (const eq::ResponsePoint& pt : synthetic::InverseOf(synthetic::TenKnownBands(), 78.0)) {
+    text += std::to_string(pt.hz) + "\t" + std::to_string(pt.db) + "\t0\n";
+  }
+  const TextFile measurement("eq-measured.txt", text);
+  const ProgramRun fit = p.Run("eq fit 2 " + measurement.path + " --max-boost 12");
+  ASSERT_EQ(fit.status, 0) << fit.out;
+  double rms = 99;
+  const size_t after = fit.out.find("after:  RMS ");
+  ASSERT_NE(after, std::string::npos) << fit.out;
+  std::sscanf(fit.out.c_str() + after, "after:  RMS %lf", &rms);
+  EXPECT_LE(rms, 0.5) << fit.out;
+
+  const nlohmann::json ch2 = p.Channel(1);
+  EXPECT_EQ(ch2["eq_mode"], 0);
+  int active = 0;
+  for (const nlohmann::json& band : ch2["bands"]) {
+    active += band["active"].get<bool>() ? 1 : 0;
+    EXPECT_LE(band["gain_db"].get<double>(), 12.0);
+  }
+  EXPECT_GE(active, 10);
+
+  const TextFile target("eq-target.txt", "20 70\n20000 70\n");
+  const TextFile shortOne("eq-short.txt", "100 80\n110 81\n");
+  EXPECT_EQ(p.Run("eq fit 2 " + measurement.path + " --target " + target.path).status, 0);
+  const ProgramRun narrow = p.Run("eq fit 2 " + shortOne.path, true);
+  EXPECT_EQ(narrow.status, 1);
+  EXPECT_TRUE(Has(narrow.out, "covers too little")) << narrow.out;
+}

@@ -1,0 +1,160 @@
+#include "tuner/cli/EqCommands.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tuner/cli/Tunerctl.h"
+#include "tuner/equaliser/EqActions.h"
+#include "tuner/link/CKTVCommand.h"
+#include "tuner/model/CKTV_Data.h"
+#include "tuner/model/ChannelEdits.h"
+
+namespace cli {
+namespace {
+
+// What the options of one command hold after parsing (CLI11 keeps
+// references), and the files read before connecting.
+struct EqArgs {
+  int channel = 1;  // 1..10
+  std::string file;
+  std::string target;
+  double maxBoostDb = 6.0;
+  eq::ImportPlan import;
+  std::vector<eq::ResponsePoint> measured, targetPoints;
+};
+
+void PrintLines(const std::vector<std::string>& lines, FILE* to = stdout) {
+  for (const std::string& line : lines) std::fprintf(to, "%s\n", line.c_str());
+}
+
+std::optional<std::string> ReadOrSay(const std::string& path) {
+  std::optional<std::string> text = eq::ReadTextFile(path);
+  if (!text) std::fprintf(stderr, "cannot read %s\n", path.c_str());
+  return text;
+}
+
+// A frequency-response file read into points, or the reason it is not one.
+bool ReadResponse(const std::string& path, std::vector<eq::ResponsePoint>& points) {
+  const std::optional<std::string> text = ReadOrSay(path);
+  if (!text) return false;
+  eq::ResponseText parsed = eq::ParseResponseText(*text);
+  if (!parsed.Ok()) {
+    std::fprintf(stderr, "%s: %s\n", path.c_str(), parsed.error.c_str());
+    return false;
+  }
+  points = std::move(parsed.points);
+  return true;
+}
+
+// The whole equaliser of the channel (and its link group) as one edit,
+// then waits until the processor has acknowledged it.
+bool ApplyAndSettle(Session& s, int ch, const eq::EqualiserCodes& bands) {
+  {
+    LinkGuard hold(s.engine.Lock());
+    edits::ChannelEdits(s.model, true).SetEqualiser(ch, bands);
+  }
+  return s.settle();
+}
+
+int Export(Session& s, const EqArgs& a) {
+  std::string text;
+  {
+    LinkGuard hold(s.engine.Lock());
+    text = eq::FormatFilterText(eq::ReadEqualiser(s.model.Out(a.channel - 1)));
+  }
+  if (a.file.empty()) {
+    std::fputs(text.c_str(), stdout);
+    return kExitDone;
+  }
+  if (!eq::WriteTextFile(a.file, text)) {
+    std::fprintf(stderr, "cannot write %s\n", a.file.c_str());
+    return kExitRefused;
+  }
+  return kExitDone;
+}
+
+int PlanImport(EqArgs& a) {
+  const std::optional<std::string> text = ReadOrSay(a.file);
+  if (!text) return kExitRefused;
+  a.import = eq::PlanImport(*text);
+  if (!a.import.mapped.refused) return kExitDone;
+  PrintLines(eq::ImportSummary(a.import), stderr);
+  return kExitRefused;
+}
+
+int Import(Session& s, const EqArgs& a) {
+  if (!ApplyAndSettle(s, a.channel - 1, a.import.mapped.bands)) return kExitRefused;
+  PrintLines(eq::ImportSummary(a.import));
+  return kExitDone;
+}
+
+int ReadFitFiles(EqArgs& a) {
+  if (!ReadResponse(a.file, a.measured)) return kExitRefused;
+  if (!a.target.empty() && !ReadResponse(a.target, a.targetPoints)) return kExitRefused;
+  return kExitDone;
+}
+
+int Fit(Session& s, const EqArgs& a) {
+  const int ch = a.channel - 1;
+  eq::FitOptions options;
+  options.maxBoostDb = a.maxBoostDb;
+  {
+    LinkGuard hold(s.engine.Lock());
+    eq::SetPassBand(options, s.model.Out(ch));
+  }
+  // The fit takes a while: the link runs on meanwhile.
+  const eq::EqFit fit = eq::FitEqualiser(a.measured, a.targetPoints, options);
+  if (!fit.Ok()) {
+    PrintLines(eq::FitSummary(fit), stderr);
+    return kExitRefused;
+  }
+  if (!ApplyAndSettle(s, ch, fit.bands)) return kExitRefused;
+  PrintLines(eq::FitSummary(fit));
+  return kExitDone;
+}
+
+void AddChannelArgument(CLI::App* command, EqArgs& a) {
+  command->add_option("CH", a.channel, "output channel 1-10")->required()->check(CLI::Range(1, layout::kChannelCount));
+}
+
+}  // namespace
+
+void AddEqCommands(Tunerctl& ctl, CLI::App& app) {
+  CLI::App* group = app.add_subcommand("eq", "a channel's equaliser as filter text, and the automatic equalisation");
+  group->require_subcommand(1);
+
+  auto exported = std::make_shared<EqArgs>();
+  CLI::App* exportCommand = group->add_subcommand(
+      "export", "print channel CH's bands that are on as filter lines (\"Filter N: ON PK Fc ...\"), or write them to FILE");
+  AddChannelArgument(exportCommand, *exported);
+  exportCommand->add_option("FILE", exported->file, "the file to write (standard output without it)");
+  ctl.RunConnected(exportCommand, [exported](Session& s) { return Export(s, *exported); });
+
+  auto imported = std::make_shared<EqArgs>();
+  CLI::App* importCommand = group->add_subcommand(
+      "import", "set channel CH's equaliser (PEQ) from a filter-settings file: filters sorted by frequency to bands 1, 2, ...");
+  AddChannelArgument(importCommand, *imported);
+  importCommand->add_option("FILE", imported->file, "filter lines (Filter: ON PK|PEQ|LS|LSC|HS|HSC Fc ... Gain ... Q ...)")
+      ->required();
+  ctl.RunConnected(
+      importCommand, [imported](Session& s) { return Import(s, *imported); }, WM_LINK_LIVE_OUTPUTS,
+      [imported] { return PlanImport(*imported); });
+
+  auto fitted = std::make_shared<EqArgs>();
+  CLI::App* fitCommand = group->add_subcommand(
+      "fit", "choose channel CH's 31 bands so that the measured response approaches the target between its crossovers");
+  AddChannelArgument(fitCommand, *fitted);
+  fitCommand->add_option("MEASUREMENT", fitted->file, "frequency response text: Hz and dB a line, * or # comments")
+      ->required();
+  fitCommand->add_option("--target", fitted->target, "target response in the same format (default: flat)");
+  fitCommand->add_option("--max-boost", fitted->maxBoostDb, "the most any band may boost, in dB (default 6)")
+      ->type_name("DB")
+      ->check(CLI::Range(0.0, 20.0));
+  ctl.RunConnected(
+      fitCommand, [fitted](Session& s) { return Fit(s, *fitted); }, WM_LINK_LIVE_OUTPUTS,
+      [fitted] { return ReadFitFiles(*fitted); });
+}
+
+}  // namespace cli

@@ -1,0 +1,40 @@
+#pragma once
+// The steps of an equaliser export, import and fit that tunerctl and the
+// tuner's window share: reading and writing the text files, the plan of an
+// import, the channel's pass band, and the lines that tell the user what
+// was done.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tuner/equaliser/EqFit.h"
+#include "tuner/equaliser/EqImport.h"
+#include "tuner/equaliser/FilterText.h"
+#include "tuner/equaliser/ResponseText.h"
+
+class CKTV_OutData;
+
+namespace eq {
+
+// The text of a regular file (at most 64 MB); nothing when it cannot be read.
+std::optional<std::string> ReadTextFile(const std::string& path);
+// Replaces the file; false (the old file kept) when that fails.
+bool WriteTextFile(const std::string& path, const std::string& text);
+
+struct ImportPlan {
+  FilterText text;
+  EqImport mapped;
+};
+ImportPlan PlanImport(std::string_view text);
+// What was mapped, clamped and skipped, and the preamp left alone.
+std::vector<std::string> ImportSummary(const ImportPlan& plan);
+
+// The fit's range: the channel's high-pass and low-pass frequencies (a
+// crossover switched off bounds nothing).
+void SetPassBand(FitOptions& options, const CKTV_OutData& out);
+// The fitted range, the residual before and after, and the bands chosen.
+std::vector<std::string> FitSummary(const EqFit& fit);
+
+}  // namespace eq
