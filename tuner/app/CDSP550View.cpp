@@ -6,6 +6,7 @@
 
 #include "tuner/app/CDSP550Doc.h"
 #include "tuner/app/ChannelSetupUi.h"
+#include "tuner/app/EqualiserUi.h"
 #include "tuner/app/DisplayDlg.h"
 #include "tuner/app/MainForm.h"
 #include "tuner/app/MainFormLayout.h"
@@ -68,6 +69,7 @@ void CDSP550View::OnInitialUpdate() {
   CreateOutputPanel();
   RegisterDialogs();
   channelSetup_ = new ChannelSetupUi(*this);
+  new EqualiserUi(*this);  // a child object of the view
   RelabelForLanguage();
   {
     LinkGuard lock(command_->Lock());

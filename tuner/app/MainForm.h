@@ -52,6 +52,9 @@ enum MenuCommand : int {
   kMenuAbout = 3,
   kMenuPresetOpen = 4,
   kMenuPresetSave = 5,
+  kMenuEqExport = 6,  // the current channel's equaliser as filter text
+  kMenuEqImport = 7,
+  kMenuEqFit = 8,     // automatic equalisation from a measurement
 };
 
 // The graph's current-curve mode that means "the current output channel".

@@ -230,7 +230,11 @@ void MainForm::ShowMenu(int buttonId) {
   static const Entry kMain[] = {{kMenuFirmwareUpdate, "固件更新", "Firmware Update"},
                                 {kMenuLanguage, "英文", "Chinese"},
                                 {kMenuAbout, "关于", "About"}};
-  static const Entry kPresets[] = {{kMenuPresetOpen, "音效调用", "Open"}, {kMenuPresetSave, "音效保存", "Save"}};
+  static const Entry kPresets[] = {{kMenuPresetOpen, "音效调用", "Open"},
+                                   {kMenuPresetSave, "音效保存", "Save"},
+                                   {kMenuEqExport, "导出均衡", "Export EQ"},
+                                   {kMenuEqImport, "导入均衡", "Import EQ"},
+                                   {kMenuEqFit, "自动均衡", "Auto EQ"}};
   QMenu menu(&view_);
   const bool main = buttonId == ids::kMenu;
   for (const Entry& e : main ? std::vector<Entry>(std::begin(kMain), std::end(kMain))
