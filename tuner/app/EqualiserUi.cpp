@@ -17,6 +17,7 @@ namespace app {
 
 namespace {
 const char* const kTextFilter = "*.txt";
+const char* const kResponseFilter = "*.txt;*.frd;*.csv";  // what measurement programs export
 
 // A heading in the language of the moment over the core's report lines.
 void Tell(QWidget* parent, const char* zh, const char* en, const std::vector<std::string>& lines) {
@@ -84,13 +85,15 @@ void EqualiserUi::Import() {
 }
 
 void EqualiserUi::Fit() {
-  const QString measurementPath = platform::openFileName(&view_, kTextFilter);
+  const QString measurementPath = platform::openFileName(&view_, kResponseFilter);
   if (measurementPath.isEmpty()) return;
   const std::optional<std::vector<eq::ResponsePoint>> measured = ReadResponse(&view_, measurementPath);
   if (!measured) return;
-  // A second choice is the target; cancelling it keeps the flat target.
   std::vector<eq::ResponsePoint> target;
-  const QString targetPath = platform::openFileName(&view_, kTextFilter);
+  const bool ownTarget = platform::messageBox(&view_, "使用目标曲线文件吗？（否：平直目标）",
+                                              "Use a target curve file? (No: a flat target)",
+                                              platform::MessageButtons::YesNo) == platform::IDYES;
+  const QString targetPath = ownTarget ? platform::openFileName(&view_, kResponseFilter) : QString();
   if (!targetPath.isEmpty()) {
     const std::optional<std::vector<eq::ResponsePoint>> chosen = ReadResponse(&view_, targetPath);
     if (!chosen) return;

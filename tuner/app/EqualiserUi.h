@@ -1,8 +1,8 @@
 #pragma once
 // The load/save menu's equaliser entries for the current channel: export
 // its bands as filter text, import a filter text, and the automatic
-// equalisation from a measurement (flat target unless a target file is
-// chosen, boost at most the default limit). An import or a fit is one
+// equalisation from a measurement (a flat target unless the user chooses a
+// target file, boost at most the default limit). An import or a fit is one
 // action of the edit service on the channel and its link group.
 
 #include <QObject>

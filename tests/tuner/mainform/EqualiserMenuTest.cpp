@@ -82,10 +82,11 @@ TEST_F(EqualiserMenuTest, ImportExportAndFitOnTheCurrentChannel) {
     measured += std::to_string(p.hz) + " " + std::to_string(p.db) + "\n";
   }
   const std::string measurement = file("menu-measured.txt", measured);
-  const QStringList fitted = run(app::kMenuEqFit, std::queue<QString>({QString::fromStdString(measurement), QString()}));
-  ASSERT_EQ(fitted.size(), 1);
-  EXPECT_TRUE(fitted[0].contains("target flat")) << fitted[0].toStdString();
-  EXPECT_TRUE(fitted[0].contains("after:")) << fitted[0].toStdString();
+  // The question for a target file is answered "no": a flat target.
+  const QStringList fitted = run(app::kMenuEqFit, std::queue<QString>({QString::fromStdString(measurement)}));
+  ASSERT_EQ(fitted.size(), 2);
+  EXPECT_TRUE(fitted[1].contains("target flat")) << fitted[1].toStdString();
+  EXPECT_TRUE(fitted[1].contains("after:")) << fitted[1].toStdString();
   LinkGuard hold(lock());
   EXPECT_FALSE(model().Out(2).Band(0).IsInactive());
   EXPECT_EQ(model().Out(2).EqMode(), 0);
