@@ -10,6 +10,7 @@
 #include "tuner/link/CKTVCommand.h"
 #include "tuner/model/CKTV_Data.h"
 #include "tuner/model/ChannelEdits.h"
+#include "tuner/model/Globals.h"
 
 namespace cli {
 namespace {
@@ -31,7 +32,7 @@ void PrintLines(const std::vector<std::string>& lines, FILE* to = stdout) {
 
 std::optional<std::string> ReadOrSay(const std::string& path) {
   std::optional<std::string> text = eq::ReadTextFile(path);
-  if (!text) std::fprintf(stderr, "cannot read %s\n", path.c_str());
+  if (!text) std::fprintf(stderr, "%s%s\n", tr2("无法读取 ", "cannot read "), path.c_str());
   return text;
 }
 
@@ -69,7 +70,7 @@ int Export(Session& s, const EqArgs& a) {
     return kExitDone;
   }
   if (!eq::WriteTextFile(a.file, text)) {
-    std::fprintf(stderr, "cannot write %s\n", a.file.c_str());
+    std::fprintf(stderr, "%s%s\n", tr2("无法写入 ", "cannot write "), a.file.c_str());
     return kExitRefused;
   }
   return kExitDone;

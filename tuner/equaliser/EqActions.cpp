@@ -2,6 +2,7 @@
 
 #include "tuner/equaliser/TextNumbers.h"
 #include "tuner/model/CKTV_OutData.h"
+#include "tuner/model/Globals.h"
 #include "tuner/presets/DataFile.h"
 
 namespace eq {
@@ -9,7 +10,7 @@ namespace {
 constexpr size_t kMaxTextBytes = 64u << 20;
 
 std::string ResidualText(const char* label, const Residual& r) {
-  return std::string(label) + "RMS " + FormatFixed(r.rmsDb, 2) + " dB, max " + FormatFixed(r.maxDb, 2) + " dB";
+  return std::string(label) + "RMS " + FormatFixed(r.rmsDb, 2) + tr2(" dB, 最大 ", " dB, max ") + FormatFixed(r.maxDb, 2) + " dB";
 }
 }  // namespace
 
@@ -37,16 +38,18 @@ std::vector<std::string> ImportSummary(const ImportPlan& plan) {
     return lines;
   }
   for (const MappedFilter& m : plan.mapped.mapped) {
-    lines.push_back(m.name + " -> band " + std::to_string(m.band + 1) + ": " + DescribeBand(m.codes));
+    lines.push_back(m.name + tr2(" -> 频段 ", " -> band ") + std::to_string(m.band + 1) + ": " + DescribeBand(m.codes));
   }
-  for (const std::string& c : plan.mapped.clamped) lines.push_back("warning: " + c);
+  for (const std::string& c : plan.mapped.clamped) lines.push_back(tr2("警告: ", "warning: ") + c);
   for (const SkippedLine& s : plan.text.skipped) {
-    lines.push_back("skipped line " + std::to_string(s.line) + " (" + s.reason + "): " + s.text);
+    lines.push_back(tr2("跳过第 ", "skipped line ") + std::to_string(s.line) + tr2(" 行 (", " (") + s.reason + "): " + s.text);
   }
-  if (plan.text.preampDb) lines.push_back("Preamp " + FormatFixed(*plan.text.preampDb, 1) + " dB: not applied");
-  lines.push_back(std::to_string(plan.mapped.mapped.size()) + " filters mapped, " +
-                  std::to_string(plan.mapped.clamped.size()) + " values clamped, " +
-                  std::to_string(plan.text.skipped.size()) + " lines skipped");
+  if (plan.text.preampDb) {
+    lines.push_back("Preamp " + FormatFixed(*plan.text.preampDb, 1) + tr2(" dB: 未应用", " dB: not applied"));
+  }
+  lines.push_back(std::to_string(plan.mapped.mapped.size()) + tr2(" 个滤波器已映射, ", " filters mapped, ") +
+                  std::to_string(plan.mapped.clamped.size()) + tr2(" 个值被限制, ", " values clamped, ") +
+                  std::to_string(plan.text.skipped.size()) + tr2(" 行被跳过", " lines skipped"));
   return lines;
 }
 
@@ -57,11 +60,14 @@ void SetPassBand(FitOptions& options, const CKTV_OutData& out) {
 
 std::vector<std::string> FitSummary(const EqFit& fit) {
   if (!fit.Ok()) return {fit.error};
-  std::string range = "fitted " + FormatFixed(fit.lowHz, 1) + " - " + FormatFixed(fit.highHz, 0) + " Hz, target ";
-  range += fit.flatTargetDb ? "flat at " + FormatFixed(*fit.flatTargetDb, 1) + " dB" : std::string("from the file");
-  std::vector<std::string> lines = {range, ResidualText("before: ", fit.before), ResidualText("after:  ", fit.after)};
+  std::string range = tr2("拟合 ", "fitted ") + FormatFixed(fit.lowHz, 1) + " - " + FormatFixed(fit.highHz, 0) +
+                      tr2(" Hz, 目标", " Hz, target ");
+  range += fit.flatTargetDb ? tr2("平直于 ", "flat at ") + FormatFixed(*fit.flatTargetDb, 1) + " dB"
+                            : std::string(tr2("来自文件", "from the file"));
+  std::vector<std::string> lines = {range, ResidualText(tr2("之前: ", "before: "), fit.before),
+                                    ResidualText(tr2("之后: ", "after:  "), fit.after)};
   for (int b = 0; b < layout::kBandCount; ++b) {
-    if (!fit.bands[b].IsFlat()) lines.push_back("band " + std::to_string(b + 1) + ": " + DescribeBand(fit.bands[b]));
+    if (!fit.bands[b].IsFlat()) lines.push_back(tr2("频段 ", "band ") + std::to_string(b + 1) + ": " + DescribeBand(fit.bands[b]));
   }
   return lines;
 }

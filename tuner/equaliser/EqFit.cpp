@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "tuner/equaliser/TextNumbers.h"
+#include "tuner/model/Globals.h"
 #include "tuner/model/ValueTables.h"
 
 namespace eq {
@@ -237,7 +238,7 @@ EqFit FitEqualiser(const std::vector<ResponsePoint>& measured, const std::vector
                    const FitOptions& options) {
   EqFit fit;
   if (measured.size() < 2) {
-    fit.error = "the measurement has fewer than two points";
+    fit.error = tr2("测量少于两个点", "the measurement has fewer than two points");
     return fit;
   }
   const double low = std::max<double>(options.lowHz, measured.front().hz);
@@ -250,9 +251,9 @@ EqFit FitEqualiser(const std::vector<ResponsePoint>& measured, const std::vector
     }
   }
   if (last - first + 1 < kFewestFitPoints) {
-    fit.error = "the measurement (" + FormatFixed(measured.front().hz, 0) + " - " + FormatFixed(measured.back().hz, 0) +
-                " Hz) covers too little of the channel's pass band (" + std::to_string(options.lowHz) + " - " +
-                std::to_string(options.highHz) + " Hz)";
+    fit.error = tr2("测量 (", "the measurement (") + FormatFixed(measured.front().hz, 0) + " - " +
+                FormatFixed(measured.back().hz, 0) + tr2(" Hz) 覆盖通道的通带 (", " Hz) covers too little of the channel's pass band (") +
+                std::to_string(options.lowHz) + " - " + std::to_string(options.highHz) + tr2(" Hz) 太少", " Hz)");
     return fit;
   }
   fit.lowHz = filters::kGridHz[first];

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "tuner/equaliser/TextNumbers.h"
+#include "tuner/model/Globals.h"
 #include "tuner/model/ValueTables.h"
 
 namespace eq {
@@ -28,8 +29,8 @@ int BandwidthIndexOf(const TextFilter& f, const std::string& name, std::vector<s
     const int n = static_cast<int>(std::lround((*f.bandwidthOctaves - values::BandwidthOfIndex(0)) * 100));
     const int kept = std::clamp(n, kMinBandwidthIndex, kMaxBandwidthIndex);
     if (kept != n) {
-      clamped.push_back(name + ": bandwidth " + FormatFixed(*f.bandwidthOctaves, 2) + " octaves set to " +
-                        FormatFixed(values::BandwidthOfIndex(kept), 2));
+      clamped.push_back(name + tr2(": 带宽 ", ": bandwidth ") + FormatFixed(*f.bandwidthOctaves, 2) +
+                        tr2(" 倍频程改为 ", " octaves set to ") + FormatFixed(values::BandwidthOfIndex(kept), 2));
     }
     return kept;
   }
@@ -38,7 +39,7 @@ int BandwidthIndexOf(const TextFilter& f, const std::string& name, std::vector<s
   // Beyond either end of the table the nearest Q is far from the one asked for.
   const double widestQ = table[kMaxBandwidthIndex], narrowestQ = table[kMinBandwidthIndex];
   if (*f.q < widestQ - 0.0005 || *f.q > narrowestQ + 0.0005) {
-    clamped.push_back(name + ": Q " + FormatFixed(*f.q, 3) + " set to " + FormatFixed(table[n], 3));
+    clamped.push_back(name + ": Q " + FormatFixed(*f.q, 3) + tr2(" 改为 ", " set to ") + FormatFixed(table[n], 3));
   }
   return n;
 }
@@ -49,12 +50,13 @@ BandCodes CodesOf(const TextFilter& f, const std::string& name, std::vector<std:
   const double hz = std::round(f.frequency);
   c.frequency = static_cast<int>(std::clamp(hz, double(kMinBandHz), double(kMaxBandHz)));
   if (c.frequency != hz) {
-    clamped.push_back(name + ": frequency " + FormatFixed(f.frequency, 1) + " Hz set to " +
+    clamped.push_back(name + tr2(": 频率 ", ": frequency ") + FormatFixed(f.frequency, 1) + tr2(" Hz 改为 ", " Hz set to ") +
                       std::to_string(c.frequency) + " Hz");
   }
   const double gain = std::clamp(f.gainDb, -kMaxGainDb, kMaxGainDb);
   if (gain != f.gainDb) {
-    clamped.push_back(name + ": gain " + FormatFixed(f.gainDb, 1) + " dB clamped to " + FormatFixed(gain, 1) + " dB");
+    clamped.push_back(name + tr2(": 增益 ", ": gain ") + FormatFixed(f.gainDb, 1) + tr2(" dB 限制为 ", " dB clamped to ") +
+                      FormatFixed(gain, 1) + " dB");
   }
   c.gainCode = kFlatGainCode + static_cast<int>(std::lround(gain * 10));
   c.bandwidthIndex = BandwidthIndexOf(f, name, clamped);
@@ -67,8 +69,8 @@ EqImport MapFilters(const std::vector<TextFilter>& filters) {
   EqImport result;
   if (filters.size() > static_cast<size_t>(layout::kBandCount)) {
     result.refused = true;
-    result.error = std::to_string(filters.size()) + " filters, the processor has " +
-                   std::to_string(layout::kBandCount) + " bands: nothing imported";
+    result.error = std::to_string(filters.size()) + tr2(" 个滤波器, 处理器只有 ", " filters, the processor has ") +
+                   std::to_string(layout::kBandCount) + tr2(" 段: 未导入", " bands: nothing imported");
     return result;
   }
   std::vector<TextFilter> sorted = filters;

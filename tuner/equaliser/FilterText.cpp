@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "tuner/equaliser/TextNumbers.h"
+#include "tuner/model/Globals.h"
 #include "tuner/model/ValueTables.h"
 
 namespace eq {
@@ -50,17 +51,17 @@ std::optional<double> ValueAfter(const std::vector<std::string>& t, size_t i) {
 // The part after "Filter [N]:"; reason empty when it is a filter the processor has.
 std::optional<TextFilter> ParseFilter(const std::vector<std::string>& t, std::string& reason) {
   if (t.empty() || Upper(t[0]) != "ON") {
-    reason = "off";
+    reason = tr2("已关闭", "off");
     return std::nullopt;
   }
   if (t.size() < 2) {
-    reason = "no filter kind";
+    reason = tr2("无滤波器类型", "no filter kind");
     return std::nullopt;
   }
   const std::string kind = Upper(t[1]);
   const auto known = std::find_if(std::begin(kKinds), std::end(kKinds), [&](const KindName& k) { return kind == k.name; });
   if (known == std::end(kKinds)) {
-    reason = "filter kind " + t[1] + " is not one the processor has";
+    reason = tr2("处理器没有此类滤波器: ", "a kind the processor does not have: ") + t[1];
     return std::nullopt;
   }
   TextFilter f;
@@ -74,15 +75,15 @@ std::optional<TextFilter> ParseFilter(const std::vector<std::string>& t, std::st
     else if (key == "BW" && i + 1 < t.size() && Upper(t[i + 1]) == "OCT") f.bandwidthOctaves = ValueAfter(t, i + 1);
   }
   if (!fc || *fc <= 0) {
-    reason = "no frequency";
+    reason = tr2("无频率", "no frequency");
     return std::nullopt;
   }
   if (!gain) {
-    reason = "no gain";
+    reason = tr2("无增益", "no gain");
     return std::nullopt;
   }
   if ((f.q && *f.q <= 0) || (f.bandwidthOctaves && *f.bandwidthOctaves <= 0)) {
-    reason = "Q or bandwidth not above 0";
+    reason = tr2("Q 或带宽不大于 0", "Q or bandwidth not above 0");
     return std::nullopt;
   }
   f.frequency = *fc;
@@ -135,7 +136,7 @@ FilterText ParseFilterText(std::string_view text) {
     } else if (SplitHead(line, "PREAMP", number, rest) && number.empty() && Preamp(rest)) {
       parsed.preampDb = Preamp(rest);
     } else {
-      parsed.skipped.push_back({lineNumber, line, "unknown line"});
+      parsed.skipped.push_back({lineNumber, line, tr2("未知行", "unknown line")});
     }
   }
   return parsed;

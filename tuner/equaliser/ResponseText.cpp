@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "tuner/equaliser/TextNumbers.h"
+#include "tuner/model/Globals.h"
 
 namespace eq {
 namespace {
@@ -42,11 +43,11 @@ ResponseText ParseResponseText(std::string_view text) {
     const std::optional<double> db = f.size() >= 2 ? ParseNumber(f[1]) : std::nullopt;
     if (!hz || !db) {
       if (r.points.empty() && !hz) continue;  // a column title
-      r.error = "line " + std::to_string(lineNumber) + ": not a frequency and a level";
+      r.error = tr2("第 ", "line ") + std::to_string(lineNumber) + tr2(" 行: 不是频率和电平", ": not a frequency and a level");
       return r;
     }
     if (*hz <= 0) {
-      r.error = "line " + std::to_string(lineNumber) + ": frequency not above 0 Hz";
+      r.error = tr2("第 ", "line ") + std::to_string(lineNumber) + tr2(" 行: 频率不大于 0 Hz", ": frequency not above 0 Hz");
       return r;
     }
     r.points.push_back({*hz, *db});
@@ -56,7 +57,7 @@ ResponseText ParseResponseText(std::string_view text) {
   r.points.erase(std::unique(r.points.begin(), r.points.end(),
                              [](const ResponsePoint& a, const ResponsePoint& b) { return a.hz == b.hz; }),
                  r.points.end());
-  if (r.points.size() < kFewestPoints) r.error = "fewer than two points of frequency and level";
+  if (r.points.size() < kFewestPoints) r.error = tr2("少于两个频率和电平点", "fewer than two points of frequency and level");
   return r;
 }
 

@@ -65,7 +65,7 @@ TEST_F(EqualiserMenuTest, ImportExportAndFitOnTheCurrentChannel) {
                                    "Filter 2: ON LSC Fc 90 Hz Gain 3.5 dB Q 0.7\n");
   const QStringList told = run(app::kMenuEqImport, std::queue<QString>({QString::fromStdString(filters)}));
   ASSERT_EQ(told.size(), 1);
-  EXPECT_TRUE(told[0].contains("Filter 1 -> band 2: PK 2000 Hz -6.0 dB Q 3.997")) << told[0].toStdString();
+  EXPECT_TRUE(told[0].contains("Filter 1 -> 频段 2: PK 2000 Hz -6.0 dB Q 3.997")) << told[0].toStdString();
   EXPECT_TRUE(waitUntil([&] { return simGainCode(2, 0) == 635 && simGainCode(2, 1) == 540; }));
 
   const std::string exported = file("menu-export.txt");
@@ -85,8 +85,7 @@ TEST_F(EqualiserMenuTest, ImportExportAndFitOnTheCurrentChannel) {
   // The question for a target file is answered "no": a flat target.
   const QStringList fitted = run(app::kMenuEqFit, std::queue<QString>({QString::fromStdString(measurement)}));
   ASSERT_EQ(fitted.size(), 2);
-  EXPECT_TRUE(fitted[1].contains("target flat")) << fitted[1].toStdString();
-  EXPECT_TRUE(fitted[1].contains("after:")) << fitted[1].toStdString();
+  EXPECT_EQ(fitted[1].count("RMS"), 2) << "before and after: " << fitted[1].toStdString();
   LinkGuard hold(lock());
   EXPECT_FALSE(model().Out(2).Band(0).IsInactive());
   EXPECT_EQ(model().Out(2).EqMode(), 0);
