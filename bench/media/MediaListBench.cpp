@@ -2,7 +2,9 @@
 // against `find` on the same tree, and the whole library on a stick of 20,000
 // and of 100,000 files: the time from its creation until the first file is
 // chosen and until the media list is complete, and the peak resident size of
-// this process (the smaller tree runs first, so each peak is its own).
+// this process (the library runs first and the smaller tree first, so each
+// peak is its own). The library's time includes its fixed 800 ms wait before
+// the first device scan.
 #include "mediahost/core/Records.h"
 #include "mediahost/media/EumeThread.h"
 #include "mediahost/media/MusicBox.h"
@@ -64,7 +66,8 @@ void BM_EumeThread_Walk(benchmark::State& state)
         EumeThread worker;
         int files = 0;
         bool over = false;
-        QObject::connect(&worker, &EumeThread::sendmediaInfo, &worker, [&] { ++files; });
+        QObject::connect(&worker, &EumeThread::sendmediaInfo, &worker,
+                         [&](const QVector<MediaObjectInfo>& batch) { files += batch.size(); });
         QObject::connect(&worker, &EumeThread::sendEumOver, &worker, [&] { over = true; });
         worker.addJob({t.root(), "UUID"});
         while (!over)
@@ -119,10 +122,11 @@ void BM_MusicBox_List(benchmark::State& state)
     state.counters["peak_rss_MB"] = double(peakRssKb()) / 1024;
 }
 
+// First, and the smaller tree first: the peak resident size only grows, so
+// each figure is the library's own and not the walks' below.
+BENCHMARK(BM_MusicBox_List)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_EumeThread_Walk)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_Find_Walk)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-// Smaller first: the peak resident size only grows.
-BENCHMARK(BM_MusicBox_List)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "mediahost/core/Records.h"
 
+#include <QVector>
+
 void CurfileInfo::setName(const QString& s)
 {
     setUtf16(name, s);
@@ -43,6 +45,7 @@ void registerRecordTypes()
     qRegisterMetaType<CurfileInfo>("CurfileInfo");
     qRegisterMetaType<PlayFileinfo>("PlayFileinfo");
     qRegisterMetaType<MediaObjectInfo>("MediaObjectInfo");
+    qRegisterMetaType<QVector<MediaObjectInfo>>("QVector<MediaObjectInfo>");
     qRegisterMetaType<Deviceinformation>("Deviceinformation");
     qRegisterMetaType<Songinformation>("Songinformation");
     qRegisterMetaType<output>("output");

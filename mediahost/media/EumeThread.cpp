@@ -48,8 +48,11 @@ void EumeThread::run()
             }
             job = queue_.first();
         }
-        if (!job.mountPoint.isEmpty() && !job.uuid.isEmpty())
-            FindFile(job.mountPoint, job.uuid);
+        if (!job.mountPoint.isEmpty() && !job.uuid.isEmpty()) {
+            Batch batch;
+            if (FindFile(job.mountPoint, job.uuid, batch))
+                send(batch);
+        }
         lastUuid = job.uuid;
         bool emptied;
         {
@@ -63,21 +66,47 @@ void EumeThread::run()
     }
 }
 
-void EumeThread::FindFile(const QString& folder, const QString& uuid)
+bool EumeThread::isQuitting() const
 {
-    for (const BriwserFileInfo& entry : listMediaFolder(folder)) {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (quitting_)
-                return;
-        }
-        if (!entry.isFile) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return quitting_;
+}
+
+bool EumeThread::FindFile(const QString& folder, const QString& uuid, Batch& batch)
+{
+    if (isQuitting())
+        return false;
+    const QVector<BriwserFileInfo> entries = listMediaFolder(folder);
+    // Sub-folders come first, so the files of this folder follow all of theirs.
+    for (const BriwserFileInfo& entry : entries) {
+        if (entry.isFile) {
+            batch.files.append(MediaObjectInfo{entry.name, entry.path, playableSuffixOf(entry.name), uuid});
+        } else if (!QFileInfo(entry.path).isSymLink()) {
             // A linked folder may lead back up the tree; real sticks have none.
-            if (!QFileInfo(entry.path).isSymLink())
-                FindFile(entry.path, uuid);
-        }
-        else {
-            emit sendmediaInfo(entry.name, entry.path, QFileInfo(entry.name).suffix(), uuid);
+            if (!FindFile(entry.path, uuid, batch))
+                return false;
         }
     }
+    sendWhenDue(batch);
+    return true;
+}
+
+void EumeThread::sendWhenDue(Batch& batch)
+{
+    if (batch.files.isEmpty())
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (!batch.anySent || batch.files.size() >= MaxBatchFiles || now - batch.sentAt >= std::chrono::milliseconds(MaxBatchMs))
+        send(batch);
+}
+
+void EumeThread::send(Batch& batch)
+{
+    if (batch.files.isEmpty())
+        return;
+    emit sendmediaInfo(batch.files);
+    batch.files = QVector<MediaObjectInfo>();
+    batch.files.reserve(MaxBatchFiles);
+    batch.anySent = true;
+    batch.sentAt = std::chrono::steady_clock::now();
 }

@@ -1,20 +1,29 @@
 #pragma once
-// The worker that walks newly mounted storage and reports each playable file.
+// The worker that walks newly mounted storage and reports the playable files.
 // MusicBox appends jobs from the main thread; the worker takes them until the
 // queue is empty. Queue and `stopped` flag are guarded by one mutex, and a job
 // added while the worker is finishing restarts it, so no device is left
 // unwalked.
+//
+// Files go out in batches: a queued signal per file cost the main thread more
+// than the walk itself. A device's first files go at once (they start the
+// first sound), later ones every MaxBatchFiles files or MaxBatchMs, whichever
+// comes first, and the rest before the device's end is reported.
 
 #include "mediahost/core/Records.h"
 
 #include <QThread>
 #include <QVector>
 
+#include <chrono>
 #include <mutex>
 
 class EumeThread : public QThread {
     Q_OBJECT
 public:
+    static constexpr int MaxBatchFiles = 512;
+    static constexpr int MaxBatchMs = 20;
+
     using QThread::QThread;
     ~EumeThread() override;
 
@@ -24,14 +33,26 @@ public:
     bool getStop() const;
 
 signals:
-    void sendmediaInfo(QString fileName, QString filePath, QString suffix, QString uuid);
+    // Playable files in walking order, the next batch of the device being walked.
+    void sendmediaInfo(QVector<MediaObjectInfo> files);
+    // The queue is empty; `uuid` is the last device walked.
     void sendEumOver(QString uuid);
 
 protected:
     void run() override;
 
 private:
-    void FindFile(const QString& folder, const QString& uuid);
+    // Files found and not yet sent.
+    struct Batch {
+        QVector<MediaObjectInfo> files;
+        bool anySent = false;
+        std::chrono::steady_clock::time_point sentAt;
+    };
+    // False once the worker is being destroyed.
+    bool FindFile(const QString& folder, const QString& uuid, Batch& batch);
+    void sendWhenDue(Batch& batch);
+    void send(Batch& batch);
+    bool isQuitting() const;
 
     mutable std::mutex mutex_; // a standard mutex, so thread checkers see it
     QVector<devInfo> queue_;

@@ -184,12 +184,20 @@ void MusicBox::delemediaList(const QString& uuid)
 
 void MusicBox::seekMainProess() { player_->freeze(); }
 
-void MusicBox::RecmediaInfo(QString fileName, QString filePath, QString suffix, QString uuid)
+void MusicBox::RecmediaInfo(QVector<MediaObjectInfo> files)
 {
-    mediaList_.append(MediaObjectInfo{fileName, filePath, suffix, uuid});
-    if (filePath == current_.filePath && autoStarted_) {
-        if (uuid == current_.deviceUuid)
-            currentIndex_ = mediaList_.size() - 1;
+    const int first = mediaList_.size();
+    mediaList_ += files;
+    for (int i = first; i < mediaList_.size(); ++i)
+        fileListed(i);
+}
+
+void MusicBox::fileListed(int index)
+{
+    const MediaObjectInfo& file = mediaList_.at(index);
+    if (file.filePath == current_.filePath && autoStarted_) {
+        if (file.deviceUuid == current_.deviceUuid)
+            currentIndex_ = index;
         return;
     }
     if (autoStarted_)

@@ -61,7 +61,8 @@ public slots:
     void refreshUSBdeviceList();
     void enumerationtiming();
     void Losetiontiming();
-    void RecmediaInfo(QString fileName, QString filePath, QString suffix, QString uuid);
+    // A batch of the worker, in walking order.
+    void RecmediaInfo(QVector<MediaObjectInfo> files);
     void RecmedieOver(QString uuid);
     void RevtSonginformation(Songinformation info);
     void RevtSonginPos(int percent);
@@ -98,6 +99,8 @@ private:
     void finishScan(const QStringList& lsblkLines, const QString& mountOutput);
     void applyScan(const QStringList& lsblkLines, const QString& mountOutput);
     void resumeOnArrival(const Deviceinformation& device);
+    // The file just appended at `index`: the first one listed starts playing.
+    void fileListed(int index);
     void stepTo(int index);
     // Next (forward) or previous file by play mode.
     void chooseByMode(bool forward);

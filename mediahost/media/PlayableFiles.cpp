@@ -11,9 +11,16 @@ const QStringList& playableSuffixes()
     return suffixes;
 }
 
-bool isPlayableSuffix(const QString& suffix)
+QString playableSuffixOf(const QString& fileName)
 {
-    return playableSuffixes().contains(suffix, Qt::CaseSensitive);
+    const int dot = fileName.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return {};
+    const QStringRef suffix = fileName.midRef(dot + 1);
+    for (const QString& playable : playableSuffixes())
+        if (suffix == playable)
+            return playable;
+    return {};
 }
 
 QVector<BriwserFileInfo> listMediaFolder(const QString& folder)
@@ -31,7 +38,7 @@ QVector<BriwserFileInfo> listMediaFolder(const QString& folder)
         QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::DirsFirst);
     for (const QFileInfo& info : infos) {
         const bool isFolder = info.isDir();
-        if (!isFolder && !isPlayableSuffix(info.suffix()))
+        if (!isFolder && playableSuffixOf(info.fileName()).isNull())
             continue;
         entries.append(BriwserFileInfo{!isFolder, info.fileName(), prefix + info.fileName()});
     }

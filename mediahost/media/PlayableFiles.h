@@ -10,7 +10,10 @@
 
 // The playable suffixes, compared case-sensitively ("track.FLAC" is not one).
 const QStringList& playableSuffixes();
-bool isPlayableSuffix(const QString& suffix);
+// The suffix of `fileName` (after its last dot) when it is playable, else a
+// null string. The text returned is shared with the table: a media list of
+// 100,000 files holds no copies of its own.
+QString playableSuffixOf(const QString& fileName);
 
 // The entries of `folder` without ".", ".." and hidden names, sorted by name
 // (case-sensitive, by code unit), sub-folders first; folders as isFile false,

@@ -23,10 +23,10 @@ TEST(EumeThread, WalksDepthFirstSubFoldersFirstInCodeUnitOrder)
     EumeThread worker;
     QStringList found;
     QStringList over;
-    QObject::connect(&worker, &EumeThread::sendmediaInfo, &worker,
-                     [&](QString name, QString path, QString suffix, QString uuid) {
-                         found << path.mid(box.mediaRoot().size() + 1) + "|" + name + "|" + suffix + "|" + uuid;
-                     });
+    QObject::connect(&worker, &EumeThread::sendmediaInfo, &worker, [&](const QVector<MediaObjectInfo>& files) {
+        for (const MediaObjectInfo& f : files)
+            found << f.filePath.mid(box.mediaRoot().size() + 1) + "|" + f.fileName + "|" + f.suffix + "|" + f.deviceUuid;
+    });
     QObject::connect(&worker, &EumeThread::sendEumOver, &worker, [&](QString uuid) { over << uuid; });
     EXPECT_TRUE(worker.getStop());
     worker.addJob({box.mediaRoot() + "/stick", "U1"});
@@ -46,7 +46,8 @@ TEST(EumeThread, SkipsJobsWithoutMountPointOrUuidAndMissingFolders)
     EumeThread worker;
     int files = 0;
     QStringList over;
-    QObject::connect(&worker, &EumeThread::sendmediaInfo, &worker, [&] { ++files; });
+    QObject::connect(&worker, &EumeThread::sendmediaInfo, &worker,
+                     [&](const QVector<MediaObjectInfo>& batch) { files += batch.size(); });
     QObject::connect(&worker, &EumeThread::sendEumOver, &worker, [&](QString uuid) { over << uuid; });
     worker.addJob({box.mediaRoot() + "/s", ""});
     ASSERT_TRUE(waitFor([&] { return over.size() == 1; }));
@@ -67,9 +68,39 @@ TEST(EumeThread, EveryJobAddedWhileTheWorkerFinishesIsWalked)
         box.touch(QString("d%1/f.mp3").arg(i));
     EumeThread worker;
     std::atomic<int> files{0};
-    QObject::connect(&worker, &EumeThread::sendmediaInfo, &worker, [&] { ++files; }, Qt::DirectConnection);
+    QObject::connect(
+        &worker, &EumeThread::sendmediaInfo, &worker,
+        [&](const QVector<MediaObjectInfo>& batch) { files += batch.size(); }, Qt::DirectConnection);
     for (int i = 0; i < kJobs; ++i)
         worker.addJob({box.mediaRoot() + QString("/d%1").arg(i), QString("U%1").arg(i)});
     ASSERT_TRUE(waitFor([&] { return files.load() == kJobs; })) << files.load() << " of " << kJobs;
     ASSERT_TRUE(waitFor([&] { return worker.getStop(); }));
+}
+
+// Many folders and one larger than a batch: every file once, in walking order.
+TEST(EumeThread, ABigTreeArrivesWholeAndInOrder)
+{
+    MediaSandbox box;
+    QStringList expected;
+    const auto add = [&](const QString& folder, int files) {
+        for (int i = 0; i < files; ++i) {
+            const QString path = QString("big/%1/%2.mp3").arg(folder).arg(i, 4, 10, QChar('0'));
+            box.touch(path);
+            expected << path;
+        }
+    };
+    for (int f = 0; f < 40; ++f)
+        add(QString("f%1").arg(f, 2, 10, QChar('0')), 25);
+    add("g", EumeThread::MaxBatchFiles * 2 + 7);
+    EumeThread worker;
+    QStringList found;
+    bool over = false;
+    QObject::connect(&worker, &EumeThread::sendmediaInfo, &worker, [&](const QVector<MediaObjectInfo>& files) {
+        for (const MediaObjectInfo& f : files)
+            found << f.filePath.mid(box.mediaRoot().size() + 1);
+    });
+    QObject::connect(&worker, &EumeThread::sendEumOver, &worker, [&] { over = true; });
+    worker.addJob({box.mediaRoot() + "/big", "U1"});
+    ASSERT_TRUE(waitFor([&] { return over; }));
+    EXPECT_EQ(found, expected);
 }
