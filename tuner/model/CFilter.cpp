@@ -127,6 +127,32 @@ void CFilter::ResetBand(int hz) {
   Recompute();
 }
 
+bool CFilter::Setting::operator==(const Setting& o) const {
+  return type == o.type && frequency == o.frequency && off == o.off && bypassed == o.bypassed &&
+         savedBypass == o.savedBypass && crossoverType == o.crossoverType && slope == o.slope && gain == o.gain &&
+         bandwidth == o.bandwidth;
+}
+
+CFilter::Setting CFilter::Settings() const {
+  return {type_, frequency_, off_, bypassed_, savedBypass_, crossoverType_, slope_, gain_, bandwidth_};
+}
+
+bool CFilter::Restore(const Setting& s, bool mark) {
+  if (s == Settings()) return false;
+  if (s.frequency != frequency_) StoreFrequency(s.frequency, mark);
+  type_ = s.type;
+  off_ = s.off;
+  bypassed_ = s.bypassed;
+  savedBypass_ = s.savedBypass;
+  crossoverType_ = s.crossoverType;
+  slope_ = s.slope;
+  gain_ = s.gain;
+  bandwidth_ = s.bandwidth;
+  Mark(mark);
+  Recompute();
+  return true;
+}
+
 void CFilter::WalkStep() {
   const int f = frequency_;
   int& fa = appliedFrequency_;

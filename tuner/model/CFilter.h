@@ -30,6 +30,19 @@ class CFilter {
   // A crossover tells this listener (its frequency edit) of every marked change.
   void SetFrequencyListener(std::function<void(int)> listener) { listener_ = std::move(listener); }
 
+  // What the user set, without the walk's state and the computed response:
+  // what undo and redo keep and put back.
+  struct Setting {
+    int type, frequency, off, bypassed, savedBypass, crossoverType, slope;
+    double gain, bandwidth;
+    bool operator==(const Setting& o) const;
+    bool operator!=(const Setting& o) const { return !(*this == o); }
+  };
+  Setting Settings() const;
+  // Takes s; with mark a change is marked for sending and a new frequency
+  // walks there, as an edit does. Returns whether anything changed.
+  bool Restore(const Setting& s, bool mark);
+
   // One step of the frequency walk, taken when the filter is about to be sent.
   void WalkStep();
   void ClearPending() { pending_ = 0; }

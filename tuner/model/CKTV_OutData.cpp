@@ -98,6 +98,52 @@ void CKTV_OutData::SetRoutingLevels(const std::array<uint8_t, kRoutingCount>& le
   if (markHigh) Mark(kPendRoutingHigh, true);
 }
 
+bool CKTV_OutData::Settings::operator==(const Settings& o) const {
+  return filters == o.filters && name == o.name && phase == o.phase && soundOn == o.soundOn && gain == o.gain &&
+         gainSilent == o.gainSilent && delay == o.delay && eqMode == o.eqMode && reserved == o.reserved &&
+         limiterThreshold == o.limiterThreshold && limiterAttack == o.limiterAttack &&
+         limiterRelease == o.limiterRelease && routing == o.routing;
+}
+
+CKTV_OutData::Settings CKTV_OutData::Snapshot() const {
+  Settings s{{},      name_,    phase_,   soundOn_,          gain_,          gainSilent_,     delay_,
+             eqMode_, reserved_, limiterThreshold_, limiterAttack_, limiterRelease_, routing_};
+  s.filters.reserve(eq_.Count());
+  for (int i = 0; i < eq_.Count(); ++i) s.filters.push_back(eq_.Filter(i).Settings());
+  return s;
+}
+
+void CKTV_OutData::Restore(const Settings& s, bool mark) {
+  if (s.name != name_) {
+    name_ = s.name;
+    Mark(kPendName, mark);
+  }
+  if (s.phase != phase_ || s.soundOn != soundOn_ || s.gain != gain_ || s.gainSilent != gainSilent_ ||
+      s.delay != delay_ || s.eqMode != eqMode_ || s.reserved != reserved_) {
+    phase_ = s.phase;
+    soundOn_ = s.soundOn;
+    gain_ = s.gain;
+    gainSilent_ = s.gainSilent;
+    delay_ = s.delay;
+    reserved_ = s.reserved;
+    StoreEqMode(s.eqMode);
+    Mark(kPendChannel, mark);
+  }
+  if (s.limiterThreshold != limiterThreshold_ || s.limiterAttack != limiterAttack_ ||
+      s.limiterRelease != limiterRelease_) {
+    limiterThreshold_ = s.limiterThreshold;
+    limiterAttack_ = s.limiterAttack;
+    limiterRelease_ = s.limiterRelease;
+    Mark(kPendLimiter, mark);
+  }
+  const bool lowChanged = !std::equal(routing_.begin(), routing_.begin() + kRoutingHalf, s.routing.begin());
+  const bool highChanged = !std::equal(routing_.begin() + kRoutingHalf, routing_.end(), s.routing.begin() + kRoutingHalf);
+  routing_ = s.routing;
+  if (lowChanged) Mark(kPendRoutingLow, mark);
+  if (highChanged) Mark(kPendRoutingHigh, mark);
+  for (int i = 0; i < eq_.Count() && i < static_cast<int>(s.filters.size()); ++i) eq_.Filter(i).Restore(s.filters[i], mark);
+}
+
 bool CKTV_OutData::AnyPending() const {
   for (int f : pending_) {
     if (f) return true;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tuner/model/CKTVEQ.h"
 #include "tuner/model/ParamImage.h"
@@ -38,6 +39,20 @@ class CKTV_OutData {
   void CopyLimiterFrom(const CKTV_OutData& from, bool mark);
   // Every band back to its ISO centre, bandwidth 0.2 octave, 0 dB (switched off).
   void ResetEq();
+
+  // Every value the user sets, as undo and redo keep and put back.
+  struct Settings {
+    std::vector<CFilter::Setting> filters;  // bands, high-pass, low-pass
+    std::string name;
+    int phase, soundOn, gain, gainSilent, delay, eqMode, reserved;
+    int limiterThreshold, limiterAttack, limiterRelease;
+    std::array<uint8_t, layout::kRoutingCount> routing;
+    bool operator==(const Settings& o) const;
+    bool operator!=(const Settings& o) const { return !(*this == o); }
+  };
+  Settings Snapshot() const;
+  // Takes s; with mark each block that changed is marked for sending.
+  void Restore(const Settings& s, bool mark);
 
   bool IsPending(PendingFlag f) const { return pending_[f] != 0; }
   // Any of the channel's flags or filters marked.

@@ -230,7 +230,7 @@ void ChannelEdits::SetEqualiser(int ch, const eq::EqualiserCodes& bands) {
 
 void ChannelEdits::CopyChannel(int from, int to, bool keepRouting) {
   if (from == to) return;
-  Touch(to, kAllBands | kCrossover | kGain | kPhase | kSoundOn | kDelay | kLimiter | kRouting | kEqMode, -1);
+  Touch(to, kWholeChannel, -1);
   ParamImage& image = model_.Image();
   uint8_t* target = image.ChannelRecord(0, to);
   std::array<uint8_t, layout::kRoutingCount> ownRouting{};
@@ -267,10 +267,10 @@ void ChannelEdits::AssignSpeakerType(int ch, int type) {
 }
 
 void ChannelEdits::ResetSpeakerTypes(bool factoryDefaults) {
+  for (int ch = 0; ch <= kLastChannel; ++ch) Touch(ch, kSpeakerType | kRouting, -1);
   const speaker_types::TypeTable types = factoryDefaults ? speaker_types::DefaultTable() : speaker_types::TypeTable{};
   for (int i = 0; i < speaker_types::kTableSize; ++i) model_.SetSpeakerType(i, types[i]);
   for (int ch = 0; ch <= kLastChannel; ++ch) {
-    Touch(ch, kSpeakerType | kRouting, -1);
     SetMix(ch, factoryDefaults ? speaker_types::DefaultMix(ch) : speaker_types::Mix{});
   }
 }
@@ -279,6 +279,7 @@ void ChannelEdits::ResetSpeakerTypes(bool factoryDefaults) {
 bool ChannelEdits::JoinGroup(int ch, int group) {
   LinkGroups& groups = model_.Groups();
   if (groups.Group(ch) == group) return false;
+  Touch(ch, kLinkGroups, -1);
   groups.SetGroup(ch, group);
   for (int i = 0; i <= kLastChannel; ++i) {
     if (i != ch && groups.Group(i) == group) CopyChannel(i, ch, true);

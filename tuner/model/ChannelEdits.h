@@ -42,7 +42,11 @@ enum Control : unsigned {
   kRouting = 1u << 8,
   kEqMode = 1u << 9,
   kSpeakerType = 1u << 10,  // the type table (send system item 145)
+  kLinkGroups = 1u << 11,   // which channels are linked
 };
+// Every value of a channel record.
+constexpr unsigned kWholeChannel =
+    kAllBands | kCrossover | kGain | kPhase | kSoundOn | kDelay | kLimiter | kRouting | kEqMode;
 
 constexpr int kHighPassFilter = layout::kBandCount;       // 31
 constexpr int kLowPassFilter = layout::kBandCount + 1;    // 32
