@@ -70,6 +70,7 @@ void CDSP550View::OnInitialUpdate() {
   RegisterDialogs();
   channelSetup_ = new ChannelSetupUi(*this);
   new EqualiserUi(*this);  // a child object of the view
+  form_->AddUndoKeys(this);
   RelabelForLanguage();
   {
     LinkGuard lock(command_->Lock());
@@ -114,6 +115,7 @@ void CDSP550View::CreateOutputPanel() {
   hooks.toggleAllBypass = [this] { form_->ToggleAllBypass(); };
   hooks.resetLinkGroupEq = [this] { form_->ResetLinkGroupEq(); };
   hooks.showEdit = [this](const edits::EditReport& report) { form_->ShowEdit(report); };
+  hooks.history = &form_->History();
   outputDlg_->SetFormHooks(std::move(hooks));
   form_->SetOutputPanel(outputDlg_);
   // The panel's buttons and lists follow the form's rules for presses and

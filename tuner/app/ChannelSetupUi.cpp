@@ -25,11 +25,6 @@ namespace st = speaker_types;
 constexpr int kRoutingOffsetX = 100;  // right of the CH1 button
 constexpr int kRoutingScreenY = 280;
 
-st::TypeTable Types(const CKTV_Data& model) {
-  st::TypeTable types{};
-  for (int i = 0; i < st::kTableSize; ++i) types[i] = static_cast<uint8_t>(model.SpeakerType(i));
-  return types;
-}
 }  // namespace
 
 ChannelSetupUi::ChannelSetupUi(CDSP550View& view) : QObject(&view), view_(view) {
@@ -40,6 +35,9 @@ ChannelSetupUi::ChannelSetupUi(CDSP550View& view) : QObject(&view), view_(view) 
   form.SetAction(ids::kRouting, [this] { OpenRouting(); });
   connect(&form, &MainForm::controlsRefreshed, this, [this] {
     if (routing_) routing_->Refresh();
+  });
+  connect(&form, &MainForm::editShown, this, [this](const edits::EditReport& report) {
+    if (routing_ && report.Has(edits::kRouting)) routing_->Refresh();
   });
   view.Messages().on(routingids::kMsgClosed, [this](platform::WPARAM, platform::LPARAM) {
     CloseRouting();
@@ -61,7 +59,7 @@ void ChannelSetupUi::OpenTypeMenu(int channel) {
   std::unique_ptr<QMenu> menu;
   {
     LinkGuard hold(view_.Command().Lock());
-    menu.reset(BuildSpeakerTypeMenu(&view_, Types(model), channel));
+    menu.reset(BuildSpeakerTypeMenu(&view_, model.SpeakerTypes(), channel));
   }
   QAction* chosen = nullptr;
   if (runMenu_) {
@@ -83,7 +81,7 @@ void ChannelSetupUi::AssignType(int commandId) {
     e.AssignSpeakerType(form.CurrentChannel(), type);
   }
   form.SendSystemItem(protocol::kItemSpeakerTypes);
-  form.RefreshAllControls();
+  form.ShowEdit(e.Report());
 }
 
 void ChannelSetupUi::ResetTypes() {
@@ -97,7 +95,9 @@ void ChannelSetupUi::ResetTypes() {
     e.ResetSpeakerTypes(result == SPEKDlg::kDefault);
   }
   form.SendSystemItem(protocol::kItemSpeakerTypes);
-  form.RefreshAllControls();
+  // The pairs came from the types: a link over them ends.
+  if (form.IsLinkOn()) form.EndLink();
+  form.ShowEdit(e.Report());
 }
 
 void ChannelSetupUi::ToggleLink() {
@@ -112,7 +112,7 @@ void ChannelSetupUi::ToggleLink() {
   st::PairTable pairs;
   {
     LinkGuard hold(view_.Command().Lock());
-    pairs = st::BuildPairs(Types(model));
+    pairs = st::BuildPairs(model.SpeakerTypes());
   }
   if (!st::AnyEnabled(pairs)) {
     platform::messageBox(&view_, "无通道可以联调", "无通道可以联调");
@@ -131,15 +131,17 @@ void ChannelSetupUi::ToggleLink() {
 
 void ChannelSetupUi::OpenRouting() {
   if (routing_) return;
-  auto apply = [this](int channel, int input, const std::array<int, 16>& levels) {
+  auto apply = [this](int channel, int input, const std::array<int, 16>& levels, int slider, bool moving) {
     edits::ChannelEdits e = Form().Edits();
     LinkGuard hold(view_.Command().Lock());
+    edits::SliderReport report(&Form().History(), slider, moving);
     e.SetRoutingLevels(channel, input, levels);
   };
   routing_ = new LimiterDlg(view_.Document().Model(), view_.Command(), &view_, apply);
   QWidget* ch1 = platform::findControl(&view_, ids::kChannelButton);
   const int x = ch1 ? ch1->mapToGlobal(QPoint(0, 0)).x() + kRoutingOffsetX : kRoutingOffsetX;
   routing_->move(x, kRoutingScreenY);
+  Form().AddUndoKeys(routing_);
   routing_->show();
 }
 

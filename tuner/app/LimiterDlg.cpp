@@ -132,8 +132,9 @@ void LimiterDlg::CreateCells() {
 void LimiterDlg::RegisterHandlers() {
   const int last = ri::kChannels * ri::kInputs - 1;
   for (int msg : {controls::kMsgSliderMoving, controls::kMsgSliderMoved}) {
+    const bool moving = msg == controls::kMsgSliderMoving;
     messages_.onControl(msg, ri::kSlider, ri::kSlider + last,
-                        [this](int id, platform::LPARAM) { OnSlider(id - ri::kSlider); });
+                        [this, moving](int id, platform::LPARAM) { OnSlider(id - ri::kSlider, moving); });
   }
   messages_.onCommand(ri::kEdit, ri::kEdit + last, [this](int id) { OnEdit(id - ri::kEdit); });
   messages_.onCommand(ri::kSpin, ri::kSpin + last, [this](int id) { OnEdit(id - ri::kSpin); });
@@ -159,12 +160,12 @@ void LimiterDlg::Relabel() {
 }
 
 // All sixteen levels go together; the changed row decides which half is marked.
-void LimiterDlg::OnSlider(int cell) {
+void LimiterDlg::OnSlider(int cell, bool moving) {
   const int c = cell / ri::kInputs;
   const int j = cell % ri::kInputs;
   std::array<int, ri::kInputs> levels{};
   for (int i = 0; i < ri::kInputs; ++i) levels[i] = slider_[ri::Cell(c, i)]->pos();
-  if (apply_) apply_(c, j, levels);
+  if (apply_) apply_(c, j, levels, ri::kSlider + cell, moving);
   edit_[cell]->spin()->setPos(slider_[cell]->pos());
 }
 

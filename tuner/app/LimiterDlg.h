@@ -34,9 +34,11 @@ inline int Cell(int channel, int input) { return 16 * channel + input; }
 class LimiterDlg : public QWidget {
   Q_OBJECT
  public:
-  // What the dialog asks of the model: all sixteen levels of a channel, and
-  // the input whose row the user changed.
-  using ApplyLevels = std::function<void(int channel, int changedInput, const std::array<int, 16>& levels)>;
+  // What the dialog asks of the model: all sixteen levels of a channel, the
+  // input whose row the user changed, and the slider's report (its id, and
+  // whether it is still moving) or -1 for an edit.
+  using ApplyLevels = std::function<void(int channel, int changedInput, const std::array<int, 16>& levels,
+                                         int slider, bool moving)>;
 
   LimiterDlg(CKTV_Data& model, CKTVCommand& engine, QWidget* view, ApplyLevels apply);
 
@@ -61,7 +63,7 @@ class LimiterDlg : public QWidget {
  private:
   void CreateCells();
   void RegisterHandlers();
-  void OnSlider(int cell);
+  void OnSlider(int cell, bool moving = false);
   void OnEdit(int cell);
   // Enter in a matrix edit: the next shown edit by control number, wrapping.
   void FocusNextEdit(int cell);

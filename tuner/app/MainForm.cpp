@@ -83,7 +83,7 @@ QStringList slopeEntries() {
 }  // namespace
 
 MainForm::MainForm(CDSP550View& view)
-    : QObject(&view), view_(view), model_(view.Document().Model()), engine_(view.Command()) {
+    : QObject(&view), view_(view), model_(view.Document().Model()), engine_(view.Command()), history_(model_) {
   CreateControls();
   FillCombos();
   SkinButtons();
@@ -102,6 +102,7 @@ void MainForm::CreateControls() {
   graph_ = new graph::CFStatic(&view_, ids::kGraph);
   graph_->setGeometry(layout::kGraph);
   graph_->Bind(&model_, &engine_.Lock());
+  graph_->SetHistory(&history_);
   outputFrame_ = new QWidget(&view_);
   platform::setControlId(outputFrame_, ids::kOutputFrame);
   outputFrame_->setGeometry(layout::kOutputPanel);
@@ -446,7 +447,13 @@ void MainForm::SelectChannel(int n) {
   RefillCrossover(n);
 }
 
+// The model was replaced (read-back, recall, preset load): nothing before
+// it can be undone.
 void MainForm::RefreshAllControls() {
+  {
+    LinkGuard hold(engine_.Lock());
+    history_.Clear();
+  }
   graph_->Bind(&model_, &engine_.Lock());
   ShowMasterVolume();
   {
@@ -484,14 +491,20 @@ void MainForm::ShowLinkOn(const speaker_types::PairTable& pairs) {
   for (controls::XPButton* b : typeButton_) b->setEnabled(false);
 }
 
+// The link's own step keeps the groups it made: sealed before they go.
 void MainForm::EndLink() {
+  {
+    LinkGuard hold(engine_.Lock());
+    history_.Seal();
+    Edits().Unlink();
+  }
+  ShowLinkOff();
+}
+
+void MainForm::ShowLinkOff() {
   if (IsLinkOn()) {
     SetChannelButtonsOfPair(current_, false);
     channelButton_[current_]->setOn(true);
-  }
-  {
-    LinkGuard hold(engine_.Lock());
-    Edits().Unlink();
   }
   pairs_ = {};
   for (controls::XPButton* b : typeButton_) b->setEnabled(true);

@@ -15,9 +15,11 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "tuner/app/OutputPanel.h"
 #include "tuner/model/ChannelEdits.h"
+#include "tuner/model/EditHistory.h"
 #include "tuner/model/ParamImage.h"
 #include "tuner/model/SpeakerTypes.h"
 
@@ -55,6 +57,10 @@ enum MenuCommand : int {
   kMenuEqExport = 6,  // the current channel's equaliser as filter text
   kMenuEqImport = 7,
   kMenuEqFit = 8,     // automatic equalisation from a measurement
+  kMenuUndo = 9,
+  kMenuRedo = 10,
+  kMenuExportCurves = 11,  // the shown curves as CSV
+  kMenuExportGraph = 12,   // the graph as PNG
 };
 
 // The graph's current-curve mode that means "the current output channel".
@@ -88,6 +94,8 @@ class MainForm : public QObject {
   void SendChannelWhole(int n);
   void MuteLinkGroup(int n);
   void RestoreLinkGroup(int n);
+  // n's link group sent whole, muted around the transfer (when connected).
+  void SendGroupWholeMuted(int n);
   // Resets the equaliser of every channel of the current channel's link group.
   void ResetLinkGroupEq();
   // Button 2331: asks, then resets the current channel's equaliser (and its
@@ -101,6 +109,19 @@ class MainForm : public QObject {
   void ShowPresetName(const QString& name);
   // Menu entries (what the pop-up menus run).
   void RunMenuCommand(int command);
+  // Undo and redo (Ctrl+Z, Ctrl+Y or Ctrl+Shift+Z, menu 2065): the step is
+  // put back through the send marks and shown through ShowEdit.
+  void Undo();
+  void Redo();
+  // The same keys on another window of the program (the routing matrix).
+  void AddUndoKeys(QWidget* window);
+  edits::EditHistory& History() { return history_; }
+  // The curves the graph shows (the current channel and those switched on),
+  // as CSV; the graph as PNG. False, with a message box, when the file
+  // cannot be written.
+  bool ExportCurves(const QString& path);
+  bool ExportGraph(const QString& path);
+  std::vector<int> ShownChannels() const;
 
   // ---- state ----
   int CurrentChannel() const { return current_; }
@@ -114,7 +135,8 @@ class MainForm : public QObject {
   // own group again, pairs cleared, type buttons enabled).
   void ShowLinkOn(const speaker_types::PairTable& pairs);
   void EndLink();
-  // The edit service for one user action, marking as the connection allows.
+  // The edit service for one user action, marking as the connection allows
+  // and recorded as one undo step.
   edits::ChannelEdits Edits();
   bool ClosedByButton() const { return closedByButton_; }
   graph::CFStatic* Graph() const { return graph_; }
@@ -129,6 +151,8 @@ class MainForm : public QObject {
  signals:
   // Every control was brought in line with the model: open dialogs follow.
   void controlsRefreshed();
+  // An edit was shown (ShowEdit): windows of their own follow it.
+  void editShown(const edits::EditReport& report);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override;
@@ -189,6 +213,11 @@ class MainForm : public QObject {
   void PushItem31(int ch);
   void PushWholeRecord(int ch);
   void ResetChannelEq(edits::ChannelEdits& e, int ch);
+  void PutBack(bool undo);
+  // The link button and pairs as the model's link groups say.
+  void ShowLinkGroups();
+  void ShowLinkOff();
+  void ExportTo(int command);
   bool AllBandsBypassed(int ch) const;
   int PartnerOf(int ch) const;
 
@@ -227,6 +256,7 @@ class MainForm : public QObject {
   std::array<PairLink, kPairCount> pairs_{};
   std::map<int, std::function<void()>> actions_;
   std::function<void(int)> openTypeMenu_;
+  edits::EditHistory history_;
 };
 
 }  // namespace app

@@ -148,11 +148,20 @@ void MainForm::ResetLinkGroupEq() {
   edits::ChannelEdits e = Edits();
   {
     LinkGuard hold(engine_.Lock());
-    MuteLinkGroup(current_);
-    ForEachInGroup(current_, [&](int ch) { ResetChannelEq(e, ch); });
-    RestoreLinkGroup(current_);
+    ForEachInGroup(current_, [&](int ch) { e.ResetChannelEq(ch); });
+    SendGroupWholeMuted(current_);
   }
   ShowEdit(e.Report());
+}
+
+// The edit is made first: muting is the transfer's business, not part of
+// the action an undo puts back.
+void MainForm::SendGroupWholeMuted(int n) {
+  if (!IsConnected()) return;
+  LinkGuard hold(engine_.Lock());
+  MuteLinkGroup(n);
+  ForEachInGroup(n, [this](int ch) { PushWholeRecord(ch); });
+  RestoreLinkGroup(n);
 }
 
 bool MainForm::AllBandsBypassed(int ch) const {
@@ -169,10 +178,8 @@ void MainForm::ToggleAllBypass() {
   edits::ChannelEdits e = Edits();
   {
     LinkGuard hold(engine_.Lock());
-    MuteLinkGroup(current_);
     e.SetGroupAllBypass(current_, !AllBandsBypassed(current_));
-    if (IsConnected()) ForEachInGroup(current_, [this](int ch) { PushWholeRecord(ch); });
-    RestoreLinkGroup(current_);
+    SendGroupWholeMuted(current_);
   }
   ShowEdit(e.Report());
 }
@@ -227,7 +234,11 @@ void MainForm::ShowMenu(int buttonId) {
     const char* zh;
     const char* en;
   };
-  static const Entry kMain[] = {{kMenuFirmwareUpdate, "固件更新", "Firmware Update"},
+  static const Entry kMain[] = {{kMenuUndo, "撤销\tCtrl+Z", "Undo\tCtrl+Z"},
+                                {kMenuRedo, "重做\tCtrl+Y", "Redo\tCtrl+Y"},
+                                {kMenuExportCurves, "导出曲线 (CSV)", "Export Curves (CSV)"},
+                                {kMenuExportGraph, "导出曲线图 (PNG)", "Export Graph (PNG)"},
+                                {kMenuFirmwareUpdate, "固件更新", "Firmware Update"},
                                 {kMenuLanguage, "英文", "Chinese"},
                                 {kMenuAbout, "关于", "About"}};
   static const Entry kPresets[] = {{kMenuPresetOpen, "音效调用", "Open"},
@@ -235,12 +246,18 @@ void MainForm::ShowMenu(int buttonId) {
                                    {kMenuEqExport, "导出均衡", "Export EQ"},
                                    {kMenuEqImport, "导入均衡", "Import EQ"},
                                    {kMenuEqFit, "自动均衡", "Auto EQ"}};
+  {
+    LinkGuard hold(engine_.Lock());
+    history_.Seal();  // so that the last action counts
+  }
   QMenu menu(&view_);
   const bool main = buttonId == ids::kMenu;
   for (const Entry& e : main ? std::vector<Entry>(std::begin(kMain), std::end(kMain))
                              : std::vector<Entry>(std::begin(kPresets), std::end(kPresets))) {
     QAction* a = menu.addAction(platform::text2(e.zh, e.en));
     a->setData(e.command);
+    if (e.command == kMenuUndo) a->setEnabled(history_.CanUndo());
+    if (e.command == kMenuRedo) a->setEnabled(history_.CanRedo());
   }
   const QRect b = layout::ControlRect(buttonId);
   const QPoint at = main ? QPoint(b.left() - 10, b.bottom() + 5) : QPoint(b.left() + 50, b.bottom() + 5);
@@ -251,6 +268,16 @@ void MainForm::RunMenuCommand(int command) {
   switch (command) {
     case kMenuLanguage:
       view_.ToggleLanguage();
+      return;
+    case kMenuUndo:
+      Undo();
+      return;
+    case kMenuRedo:
+      Redo();
+      return;
+    case kMenuExportCurves:
+    case kMenuExportGraph:
+      ExportTo(command);
       return;
     case kMenuAbout: {
       std::string identification;

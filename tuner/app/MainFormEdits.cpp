@@ -3,6 +3,8 @@
 // the marks) and shows what the edit changed (ShowEdit). Nothing is sent from
 // here except the system items.
 
+#include <QKeyEvent>
+#include <QShortcut>
 #include <QWidget>
 
 #include <algorithm>
@@ -28,6 +30,29 @@ using namespace controls;
 
 namespace {
 constexpr int kSourceCount = 6, kNoiseGateCount = 9;
+
+struct UndoKey {
+  QKeySequence keys;
+  bool undo;
+};
+const UndoKey kUndoKeys[] = {{QKeySequence(Qt::CTRL + Qt::Key_Z), true},
+                             {QKeySequence(Qt::CTRL + Qt::Key_Y), false},
+                             {QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_Z), false}};
+
+// In a numeric edit the undo keys are the program's, not the text's.
+class UndoKeysOverride : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() != QEvent::ShortcutOverride) return QObject::eventFilter(watched, e);
+    const auto* key = static_cast<QKeyEvent*>(e);
+    const QKeySequence pressed(int(key->modifiers()) | key->key());
+    for (const UndoKey& k : kUndoKeys) {
+      if (pressed == k.keys) return true;  // left unaccepted: the shortcut runs
+    }
+    return false;
+  }
+};
 }  // namespace
 
 void MainForm::RegisterHandlers() {
@@ -95,7 +120,7 @@ void MainForm::RegisterHandlers() {
   connect(&view_, &CDSP550View::linkClosed, this, [this] { tool_[ids::kConnect]->setOn(false); });
 }
 
-edits::ChannelEdits MainForm::Edits() { return edits::ChannelEdits(model_, EditsAreMarked()); }
+edits::ChannelEdits MainForm::Edits() { return history_.NewAction(EditsAreMarked()); }
 
 void MainForm::OnMute(int id) {
   const int ch = id - ids::kMute;
@@ -132,6 +157,7 @@ void MainForm::OnGainSlider(int id, int pos, bool moved) {
   edits::ChannelEdits e = Edits();
   {
     LinkGuard hold(engine_.Lock());
+    edits::SliderReport report(&history_, id, !moved);
     e.SetGain(ch, pos);
   }
   ShowEdit(e.Report());
@@ -287,6 +313,44 @@ void MainForm::OnGraphChanged(int index) {
   if (panel_ && index < ::layout::kBandCount) panel_->BandChangedFromGraph(index);
 }
 
+// ---- undo and redo ----
+
+void MainForm::Undo() { PutBack(true); }
+void MainForm::Redo() { PutBack(false); }
+
+void MainForm::AddUndoKeys(QWidget* window) {
+  for (const UndoKey& k : kUndoKeys) {
+    auto* shortcut = new QShortcut(k.keys, window);
+    connect(shortcut, &QShortcut::activated, this, k.undo ? &MainForm::Undo : &MainForm::Redo);
+  }
+  auto* numericKeys = new UndoKeysOverride(window);
+  for (NumEdit* edit : window->findChildren<NumEdit*>()) edit->installEventFilter(numericKeys);
+}
+
+void MainForm::PutBack(bool undo) {
+  edits::EditReport report;
+  {
+    LinkGuard hold(engine_.Lock());
+    report = undo ? history_.Undo(EditsAreMarked()) : history_.Redo(EditsAreMarked());
+  }
+  if (report.Empty()) return;
+  if (report.Has(edits::kSpeakerType)) SendSystemItem(protocol::kItemSpeakerTypes);
+  if (report.Has(edits::kLinkGroups)) ShowLinkGroups();
+  ShowEdit(report);
+}
+
+void MainForm::ShowLinkGroups() {
+  bool linked = false;
+  speaker_types::PairTable pairs{};
+  {
+    LinkGuard hold(engine_.Lock());
+    for (int ch = 0; ch < ::layout::kChannelCount; ++ch) linked = linked || model_.Groups().IsLinked(ch);
+    pairs = speaker_types::BuildPairs(model_.SpeakerTypes());
+  }
+  ShowLinkOff();
+  if (linked) ShowLinkOn(pairs);
+}
+
 // The one way back from the model to the screen after an edit, whatever
 // surface made it: the form's controls of every changed channel, both pages
 // of the panel and the graph.
@@ -300,13 +364,18 @@ void MainForm::ShowEdit(const edits::EditReport& report) {
       if (report.Has(edits::kPhase)) phase_[ch]->setOn(model_.Out(ch).Phase() != 0);
       if (report.Has(edits::kSoundOn)) mute_[ch]->setOn(model_.Out(ch).SoundOn() == 0);
     }
-    if (report.Has(edits::kDelay)) ShowDelays();
+    if (report.Has(edits::kDelay | edits::kSpeakerType)) ShowDelays();
+  }
+  if (report.Has(edits::kSpeakerType)) {
+    SkinButtons();  // the type buttons' texts
+    ShowSpeakerPositions();
   }
   if (report.Changed(current_)) {
     RefillCrossover(current_);
     if (panel_) panel_->ShowValues();
   }
   RedrawCurves(report.channels.count() == 1 ? report.filter : -1);
+  emit editShown(report);
 }
 
 }  // namespace app

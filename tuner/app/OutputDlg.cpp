@@ -215,7 +215,9 @@ void OutputDlg::ShowValues() {
   ShowChannelValues();
 }
 
-edits::ChannelEdits OutputDlg::Edits() { return edits::ChannelEdits(model_, EditsAreMarked()); }
+edits::ChannelEdits OutputDlg::Edits() {
+  return form_.history ? form_.history->NewAction(EditsAreMarked()) : edits::ChannelEdits(model_, EditsAreMarked());
+}
 
 // Without a form (the panel alone) the panel and the graph are all there is to refresh.
 void OutputDlg::ShowEdit(const edits::EditReport& report) {

@@ -19,6 +19,7 @@
 #include "tuner/app/OutputDlgLayout.h"
 #include "tuner/app/OutputPanel.h"
 #include "tuner/model/ChannelEdits.h"
+#include "tuner/model/EditHistory.h"
 #include "tuner/platform/MessageMap.h"
 
 class CKTV_Data;
@@ -60,6 +61,8 @@ struct OutputDlgForm {
   std::function<void()> resetLinkGroupEq;  // every equaliser of the current channel's link group
   // The one refresh after an edit: form, both pages of the panel, graph.
   std::function<void(const edits::EditReport&)> showEdit;
+  // Where the panel's edits are recorded for undo (none: not recorded).
+  edits::EditHistory* history = nullptr;
 };
 
 class OutputDlg : public QWidget, public OutputPanel {
@@ -117,7 +120,7 @@ class OutputDlg : public QWidget, public OutputPanel {
   // Band edits (OutputDlgBands.cpp).
   void OnBandEdit(int band, Field field, int value);
   void OnBypassButton(int band);
-  void OnSlider(int band, int pos);
+  void OnSlider(int band, int pos, bool moving);
   bool HandleKey(QWidget* target, int key);
   void FocusSlider(int band);
 

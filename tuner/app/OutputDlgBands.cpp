@@ -52,8 +52,10 @@ void OutputDlg::RegisterHandlers() {
   messages_.onCommand(outids::kBypass, outids::kBypass + last,
                       [this, band](int id) { OnBypassButton(band(id, outids::kBypass)); });
   for (int msg : {controls::kMsgSliderMoving, controls::kMsgSliderMoved}) {
-    messages_.onControl(msg, outids::kSlider, outids::kSlider + last,
-                        [this, band](int id, LPARAM pos) { OnSlider(band(id, outids::kSlider), int(pos)); });
+    const bool moving = msg == controls::kMsgSliderMoving;
+    messages_.onControl(msg, outids::kSlider, outids::kSlider + last, [this, band, moving](int id, LPARAM pos) {
+      OnSlider(band(id, outids::kSlider), int(pos), moving);
+    });
   }
   messages_.onCommand(outids::kAllBypass, [this] { ToggleAllBypass(); });
   messages_.onCommand(outids::kAllBypassTwin, [this] { ToggleAllBypass(); });
@@ -110,7 +112,8 @@ void OutputDlg::OnBandEdit(int b, Field field, int value) {
 
 void OutputDlg::OnBypassButton(int b) { OnBandEdit(b, Field::Bypass, bypass_[b]->isOn() ? 0 : 1); }
 
-void OutputDlg::OnSlider(int b, int pos) {
+void OutputDlg::OnSlider(int b, int pos, bool moving) {
+  edits::SliderReport report(form_.history, outids::kSlider + b, moving);
   // A report that a refresh has overtaken (another channel shown since) is dropped.
   if (pos != slider_[b]->pos()) return;
   gain_[b]->setPos(pos);

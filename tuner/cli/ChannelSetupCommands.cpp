@@ -35,11 +35,6 @@ struct SetupArgs {
   bool json = false;
 };
 
-st::TypeTable Types(const CKTV_Data& model) {
-  st::TypeTable types{};
-  for (int i = 0; i < st::kTableSize; ++i) types[i] = static_cast<uint8_t>(model.SpeakerType(i));
-  return types;
-}
 
 void PrintTypes(const CKTV_Data& model) {
   for (int ch = 0; ch < layout::kChannelCount; ++ch) {
@@ -60,7 +55,7 @@ int SetType(Session& s, const SetupArgs& a) {
   const int ch = a.channel - 1;
   {
     LinkGuard hold(s.engine.Lock());
-    const int blocker = st::BlockingChannel(Types(s.model), ch, a.type);
+    const int blocker = st::BlockingChannel(s.model.SpeakerTypes(), ch, a.type);
     if (blocker >= 0) {
       std::fprintf(stderr, tr2("类型 %d (%s) 不能用于 CH%d: CH%d 为 %s\n", "type %d (%s) is not available for CH%d: CH%d is %s\n"),
                    a.type, values::SpeakerTypeName(a.type), ch + 1, blocker + 1,
@@ -92,7 +87,7 @@ int LinkChannels(Session& s, const SetupArgs& a) {
   std::vector<int> copied;
   {
     LinkGuard hold(s.engine.Lock());
-    const st::PairTable pairs = st::BuildPairs(Types(s.model));
+    const st::PairTable pairs = st::BuildPairs(s.model.SpeakerTypes());
     if (!st::AnyEnabled(pairs)) {
       std::fprintf(stderr, "%s\n", "无通道可以联调");
       return kExitRefused;

@@ -10,6 +10,7 @@
 
 #include "tuner/model/CKTV_Data.h"
 #include "tuner/model/ChannelEdits.h"
+#include "tuner/model/EditHistory.h"
 #include "tuner/model/Globals.h"
 #include "tuner/platform/ControlId.h"
 #include "tuner/platform/WindowMessage.h"
@@ -80,6 +81,10 @@ void CFStatic::Bind(CKTV_Data* model, LinkMutex* lock) {
 
 std::unique_lock<LinkMutex> CFStatic::Guard() const {
   return lock_ ? std::unique_lock<LinkMutex>(*lock_) : std::unique_lock<LinkMutex>();
+}
+
+edits::ChannelEdits CFStatic::Edits() {
+  return history_ ? history_->NewAction(EditsAreMarked()) : edits::ChannelEdits(*model_, EditsAreMarked());
 }
 
 void CFStatic::SetChannel(int n) {
@@ -173,7 +178,10 @@ void CFStatic::mousePressEvent(QMouseEvent* e) {
       break;
     }
   }
-  if (drag_ != Drag::None) setCursor(dragCursor_.value_or(QCursor(Qt::ArrowCursor)));
+  if (drag_ != Drag::None) {
+    if (history_) history_->BeginDrag(platform::controlId(this));
+    setCursor(dragCursor_.value_or(QCursor(Qt::ArrowCursor)));
+  }
   update();
 }
 
@@ -194,6 +202,7 @@ void CFStatic::mouseMoveEvent(QMouseEvent* e) {
 
 void CFStatic::mouseReleaseEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton) return;
+  if (drag_ != Drag::None && history_) history_->EndDrag();
   drag_ = Drag::None;
   unsetCursor();
   update();
@@ -208,7 +217,7 @@ void CFStatic::DragBand(CFilter& f, QPoint p) {
   if (hz == f.Frequency() && code == f.GainCode()) return;
   if (f.Type() == filters::kLowShelf) hz = std::min(hz, static_cast<int>(kShelfSplitHz));
   if (f.Type() == filters::kHighShelf) hz = std::max(hz, static_cast<int>(kShelfSplitHz));
-  edits::ChannelEdits(*model_, EditsAreMarked()).DragBand(channel_, f.Index(), hz, code);
+  Edits().DragBand(channel_, f.Index(), hz, code);
   changePending_ = true;
 }
 
@@ -218,7 +227,7 @@ void CFStatic::DragHandle(CFilter& f, QPoint p) {
   const double octaves = std::clamp(std::log2(ratio), 0.05, 3.0);
   const int index = static_cast<int>((octaves - 0.05) / 0.01 + 0.05);
   if (index == f.BandwidthIndex()) return;
-  edits::ChannelEdits(*model_, EditsAreMarked()).SetBandQ(channel_, f.Index(), index);
+  Edits().SetBandQ(channel_, f.Index(), index);
   changePending_ = true;
 }
 
@@ -244,7 +253,7 @@ void CFStatic::DragCrossover(CFilter& f, QPoint p) {
       break;
   }
   if (hz == f.Frequency()) return;
-  edits::ChannelEdits(*model_, EditsAreMarked()).SetCrossoverFrequency(edits::Surface::kGraph, channel_, highPass, hz);
+  Edits().SetCrossoverFrequency(edits::Surface::kGraph, channel_, highPass, hz);
   changePending_ = true;
 }
 

@@ -22,6 +22,11 @@ class CFilter;
 class CKTV_Data;
 class CKTV_OutData;
 
+namespace edits {
+class ChannelEdits;
+class EditHistory;
+}  // namespace edits
+
 namespace graph {
 
 // Posted to the owner: wParam = index of the filter changed (0 ... 30 bands,
@@ -44,6 +49,8 @@ class CFStatic : public QWidget {
   // The model shown and the lock its edits are made under (may be null when
   // no link exists, as in tests of the drawing alone).
   void Bind(CKTV_Data* model, LinkMutex* lock);
+  // Where drags are recorded for undo, one step per drag (none: not recorded).
+  void SetHistory(edits::EditHistory* history) { history_ = history; }
 
   // Shows output channel n: mode 4, no current filter.
   void SetChannel(int n);
@@ -86,6 +93,7 @@ class CFStatic : public QWidget {
   bool ShowsHandles() const;
   // Holds the link lock, when one is bound, while the model is read or edited.
   std::unique_lock<LinkMutex> Guard() const;
+  edits::ChannelEdits Edits();
 
   void DragBand(CFilter& f, QPoint p);
   void DragHandle(CFilter& f, QPoint p);
@@ -98,6 +106,7 @@ class CFStatic : public QWidget {
 
   CKTV_Data* model_ = nullptr;
   LinkMutex* lock_ = nullptr;
+  edits::EditHistory* history_ = nullptr;
   PlotMapping mapping_;
   int channel_ = -1;
   int mode_ = kOutputChannelMode;

@@ -140,6 +140,12 @@ void CKTV_Data::SetNoiseGate(int value) { image_->Block150()[kSys150NoiseGate] =
 int CKTV_Data::SpeakerType(int channel) const { return image_->SpeakerTypes()[channel]; }
 void CKTV_Data::SetSpeakerType(int channel, int type) { image_->SpeakerTypes()[channel] = static_cast<uint8_t>(type); }
 
+speaker_types::TypeTable CKTV_Data::SpeakerTypes() const {
+  speaker_types::TypeTable types{};
+  std::copy_n(image_->SpeakerTypes(), types.size(), types.begin());
+  return types;
+}
+
 std::string CKTV_Data::PresetName(int slot) const {
   return names::ToText(fields::ReadField(image_->Record(slot) + kPresetName, kNameFieldSize));
 }

@@ -15,6 +15,7 @@
 #include "tuner/model/CarriedRecords.h"
 #include "tuner/model/LinkGroups.h"
 #include "tuner/model/ParamImage.h"
+#include "tuner/model/SpeakerTypes.h"
 
 // What the scan wants sent next; the frame engine builds the frame.
 struct PendingCommand {
@@ -74,6 +75,7 @@ class CKTV_Data {
   void SetNoiseGate(int value);
   int SpeakerType(int channel) const;
   void SetSpeakerType(int channel, int type);
+  speaker_types::TypeTable SpeakerTypes() const;  // the whole table
 
   // Name (text) of the current record (slot 0) or of stored record 1..20.
   std::string PresetName(int slot) const;

@@ -13,21 +13,22 @@ void EditHistory::Record(ChannelEdits& e) {
   e.SetBeforeChange([this, action](int channel) { BeforeChange(action, channel); });
 }
 
+ChannelEdits EditHistory::NewAction(bool marked) {
+  ChannelEdits e(model_, marked);
+  Record(e);
+  return e;
+}
+
+// Only flags: the open step is sealed by the next change, under the lock.
 void EditHistory::BeginDrag(int source) {
   if (dragSource_ == source) return;
-  Seal();
   dragSource_ = source;
+  openInDrag_ = false;
 }
 
 void EditHistory::EndDrag() {
-  Seal();
   dragSource_.reset();
-}
-
-speaker_types::TypeTable EditHistory::Types() const {
-  speaker_types::TypeTable types{};
-  for (int i = 0; i < speaker_types::kTableSize; ++i) types[i] = static_cast<uint8_t>(model_.SpeakerType(i));
-  return types;
+  openInDrag_ = false;
 }
 
 GroupTable EditHistory::Groups() const {
@@ -41,7 +42,7 @@ void EditHistory::BeforeChange(int action, int channel) {
   if (!joins) {
     Seal();
     open_.emplace();
-    open_->typesBefore = Types();
+    open_->typesBefore = model_.SpeakerTypes();
     open_->groupsBefore = Groups();
     openInDrag_ = dragSource_.has_value();
   }
@@ -56,7 +57,7 @@ void EditHistory::Seal() {
   if (!open_) return;
   EditStep step = std::move(*open_);
   open_.reset();
-  step.typesAfter = Types();
+  step.typesAfter = model_.SpeakerTypes();
   step.groupsAfter = Groups();
   bool changed = step.typesAfter != step.typesBefore || step.groupsAfter != step.groupsBefore;
   for (std::size_t i = 0; i < step.channels.size(); ++i) {
@@ -92,6 +93,7 @@ EditReport EditHistory::Put(const EditStep& step, bool toBefore, bool mark) {
 
 EditReport EditHistory::Undo(bool mark) {
   EndDrag();
+  Seal();
   if (done_.empty()) return {};
   EditStep step = std::move(done_.back());
   done_.pop_back();
@@ -102,6 +104,7 @@ EditReport EditHistory::Undo(bool mark) {
 
 EditReport EditHistory::Redo(bool mark) {
   EndDrag();
+  Seal();
   if (undone_.empty()) return {};
   EditStep step = std::move(undone_.back());
   undone_.pop_back();
@@ -112,7 +115,7 @@ EditReport EditHistory::Redo(bool mark) {
 
 void EditHistory::Clear() {
   open_.reset();
-  dragSource_.reset();
+  EndDrag();
   done_.clear();
   undone_.clear();
 }

@@ -7,8 +7,9 @@
 // connected processor follows as it does for any edit.
 //
 // A step's "after" is taken when the step is sealed: when the next action
-// starts, a drag ends, the link ends, or before an undo or redo. Every call
-// that reads or changes the model is made under the link lock.
+// first changes the model, when the link ends, or before an undo or redo.
+// Seal, Undo and Redo read and change the model: call them under the link
+// lock (the recorded edits run under it anyway).
 
 #include <array>
 #include <cstddef>
@@ -44,8 +45,10 @@ class EditHistory {
 
   // The changes e makes become part of the history.
   void Record(ChannelEdits& e);
+  // A recorded action on the model.
+  ChannelEdits NewAction(bool marked);
   // Actions from here to EndDrag are one step. source names the control
-  // dragged; a drag of another control seals the previous drag's step.
+  // dragged; a drag of another control starts a step of its own.
   void BeginDrag(int source);
   void EndDrag();
   // Completes the open step (its "after" taken); a step that changed nothing
@@ -71,7 +74,6 @@ class EditHistory {
  private:
   void BeforeChange(int action, int channel);
   EditReport Put(const EditStep& step, bool toBefore, bool mark);
-  speaker_types::TypeTable Types() const;
   GroupTable Groups() const;
 
   CKTV_Data& model_;
@@ -83,6 +85,24 @@ class EditHistory {
   bool openInDrag_ = false;
   int nextAction_ = 0;
   std::optional<int> dragSource_;
+};
+
+// One report of a slider: the reports while it moves are one step, which
+// its last report (release, key, wheel) ends.
+class SliderReport {
+ public:
+  SliderReport(EditHistory* history, int slider, bool moving) : history_(history), moving_(moving) {
+    if (history_ && moving_) history_->BeginDrag(slider);
+  }
+  ~SliderReport() {
+    if (history_ && !moving_) history_->EndDrag();
+  }
+  SliderReport(const SliderReport&) = delete;
+  SliderReport& operator=(const SliderReport&) = delete;
+
+ private:
+  EditHistory* history_;
+  bool moving_;
 };
 
 }  // namespace edits
