@@ -207,3 +207,26 @@ TEST_F(UndoExportTest, ShownCurvesGoToCsvAndTheGraphToPng) {
   form().RunMenuCommand(kMenuExportCurves);
   EXPECT_EQ(boxes.texts().size(), 1) << "a file that cannot be written is told";
 }
+
+TEST_F(UndoExportTest, AnEqualiserImportIsUndoneInOneStep) {
+  startOffline();
+  {
+    LinkGuard hold(lock());
+    edits::ChannelEdits(model(), false).ChangeEqMode(2, 1);  // graphic: the import switches it back
+  }
+  form().SelectChannel(2);
+  const CKTV_OutData::Settings before = model().Out(2).Snapshot();
+  QTemporaryDir dir;
+  QFile filters(dir.filePath("eq.txt"));
+  ASSERT_TRUE(filters.open(QIODevice::WriteOnly));
+  filters.write("Filter 1: ON PK Fc 2000 Hz Gain -6 dB Q 4\nFilter 2: ON LSC Fc 90 Hz Gain 3.5 dB Q 0.7\n");
+  filters.close();
+  platform::setFileDialogHook([&](const platform::FileDialogRequest&) { return filters.fileName(); });
+  platform::MessageBoxRecorder boxes;
+  form().RunMenuCommand(kMenuEqImport);
+  ASSERT_EQ(model().Out(2).EqMode(), 0);
+
+  form().Undo();
+  EXPECT_TRUE(model().Out(2).Snapshot() == before);
+  EXPECT_FALSE(form().History().CanUndo());
+}
