@@ -59,6 +59,16 @@ long peakRssKb()
     return usage.ru_maxrss;
 }
 
+// Processor time of every thread of this process so far: on a shared machine
+// the figure that does not depend on what else runs.
+double processCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 void BM_EumeThread_Walk(benchmark::State& state)
 {
     const Tree& t = tree(int(state.range(0)));
@@ -105,9 +115,11 @@ void BM_MusicBox_List(benchmark::State& state)
     qputenv("PATH", (bin + ":").toUtf8() + path);
     qputenv("ZEMBLA_OUTPUT", "null");
     double firstFileMs = 0;
+    double cpuMs = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
+        const double cpuAtStart = processCpuMs();
         MusicBox lib(HostOptions{});
         QObject::connect(&lib, &MusicBox::UpdatePlayerInfor, &lib, [&] {
             if (firstFileMs == 0)
@@ -115,10 +127,12 @@ void BM_MusicBox_List(benchmark::State& state)
         });
         while (probe(lib).mediaList().size() < t.files)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        cpuMs = processCpuMs() - cpuAtStart;
     }
     qputenv("PATH", path);
     state.counters["files"] = t.files;
     state.counters["first_file_ms"] = firstFileMs;
+    state.counters["cpu_ms"] = cpuMs;
     state.counters["peak_rss_MB"] = double(peakRssKb()) / 1024;
 }
 

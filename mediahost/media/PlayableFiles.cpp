@@ -1,7 +1,9 @@
 #include "mediahost/media/PlayableFiles.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include <QFile>
+
+#include <algorithm>
+#include <filesystem>
 
 const QStringList& playableSuffixes()
 {
@@ -25,22 +27,38 @@ QString playableSuffixOf(const QString& fileName)
 
 QVector<BriwserFileInfo> listMediaFolder(const QString& folder)
 {
+    namespace fs = std::filesystem;
     QVector<BriwserFileInfo> entries;
-    const QDir dir(folder);
-    if (folder.isEmpty() || !dir.exists())
+    if (folder.isEmpty())
         return entries;
     QString base = folder;
     while (base.size() > 1 && base.endsWith(QLatin1Char('/')))
         base.chop(1);
     const QString prefix = base == QLatin1String("/") ? base : base + QLatin1Char('/');
-    // QDir::Name without IgnoreCase/LocaleAware compares code units.
-    const QFileInfoList infos = dir.entryInfoList(
-        QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::DirsFirst);
-    for (const QFileInfo& info : infos) {
-        const bool isFolder = info.isDir();
-        if (!isFolder && playableSuffixOf(info.fileName()).isNull())
+
+    // The standard iterator keeps the type each entry came with, so only
+    // links cost a look-up; a folder that is missing or unreadable lists nothing.
+    std::error_code error;
+    fs::directory_iterator it(QFile::encodeName(folder).toStdString(), error);
+    for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+        const std::string& path = it->path().native();
+        const std::size_t nameAt = path.rfind('/') + 1;
+        if (nameAt >= path.size() || path[nameAt] == '.')
+            continue; // hidden
+        std::error_code typeError;
+        // Like QDir: links count as what they point to, and anything that
+        // is neither a folder nor a file (a broken link, a device) is left out.
+        const bool isFolder = it->is_directory(typeError);
+        if (!isFolder && !it->is_regular_file(typeError))
             continue;
-        entries.append(BriwserFileInfo{!isFolder, info.fileName(), prefix + info.fileName()});
+        const QString text = QFile::decodeName(path.c_str() + nameAt);
+        if (!isFolder && playableSuffixOf(text).isNull())
+            continue;
+        entries.append(BriwserFileInfo{!isFolder, text, prefix + text});
     }
+    // Sub-folders first, then by name, case-sensitive by code unit.
+    std::sort(entries.begin(), entries.end(), [](const BriwserFileInfo& a, const BriwserFileInfo& b) {
+        return a.isFile != b.isFile ? !a.isFile : a.name < b.name;
+    });
     return entries;
 }
