@@ -4,7 +4,7 @@
 // the seed maker (which asks the simulator to answer each of them).
 
 #include "tuner/link/CKTVCommand.h"
-#include "tuner/link/Protocol.h"
+#include "tuner/protocol/Frame.h"
 
 #include <memory>
 

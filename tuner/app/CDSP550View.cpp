@@ -110,7 +110,7 @@ void CDSP550View::RememberFirmwareFile(const QString& path) {
 }
 
 void CDSP550View::CreateOutputPanel() {
-  outputDlg_ = new OutputDlg(doc_.Model(), *command_, this, form_->OutputFrame());
+  outputDlg_ = new OutputDlg(doc_.Model(), command_->Lock(), this, form_->OutputFrame());
   OutputDlgForm hooks;
   hooks.toggleAllBypass = [this] { form_->ToggleAllBypass(); };
   hooks.resetLinkGroupEq = [this] { form_->ResetLinkGroupEq(); };

@@ -13,10 +13,10 @@
 #include "tuner/app/SPEKDlg.h"
 #include "tuner/app/SpeakerTypeMenu.h"
 #include "tuner/link/CKTVCommand.h"
-#include "tuner/link/Protocol.h"
 #include "tuner/model/CKTV_Data.h"
 #include "tuner/platform/ControlId.h"
 #include "tuner/platform/MessageBox.h"
+#include "tuner/protocol/Frame.h"
 
 namespace app {
 
@@ -137,7 +137,7 @@ void ChannelSetupUi::OpenRouting() {
     edits::SliderReport report(&Form().History(), slider, moving);
     e.SetRoutingLevels(channel, input, levels);
   };
-  routing_ = new LimiterDlg(view_.Document().Model(), view_.Command(), &view_, apply);
+  routing_ = new LimiterDlg(view_.Document().Model(), view_.Command().Lock(), &view_, apply);
   QWidget* ch1 = platform::findControl(&view_, ids::kChannelButton);
   const int x = ch1 ? ch1->mapToGlobal(QPoint(0, 0)).x() + kRoutingOffsetX : kRoutingOffsetX;
   routing_->move(x, kRoutingScreenY);

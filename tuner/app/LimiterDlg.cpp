@@ -12,7 +12,6 @@
 #include "tuner/controls/NumEdit.h"
 #include "tuner/controls/NumSpin.h"
 #include "tuner/controls/XPButton.h"
-#include "tuner/link/CKTVCommand.h"
 #include "tuner/model/CKTV_Data.h"
 #include "tuner/model/DisplayFormat.h"
 #include "tuner/platform/ControlId.h"
@@ -79,10 +78,10 @@ QPixmap MatrixBackground(QSize size, bool chinese) {
 
 }  // namespace
 
-LimiterDlg::LimiterDlg(CKTV_Data& model, CKTVCommand& engine, QWidget* view, ApplyLevels apply)
+LimiterDlg::LimiterDlg(CKTV_Data& model, LinkMutex& lock, QWidget* view, ApplyLevels apply)
     // A window of its own, not the view's child: its control numbers 3400 ...
     // must never be found in a lookup on the main form.
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), model_(model), engine_(engine), view_(view),
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), model_(model), lock_(lock), view_(view),
       apply_(std::move(apply)) {
   setFixedSize(kDialogSize);
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -142,7 +141,7 @@ void LimiterDlg::RegisterHandlers() {
 }
 
 void LimiterDlg::Refresh() {
-  LinkGuard hold(engine_.Lock());
+  LinkGuard hold(lock_);
   for (int c = 0; c < ri::kChannels; ++c) {
     for (int j = 0; j < ri::kInputs; ++j) {
       const int level = model_.Out(c).RoutingLevel(j);

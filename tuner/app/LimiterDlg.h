@@ -11,10 +11,10 @@
 #include <array>
 #include <functional>
 
+#include "tuner/link/LinkLock.h"
 #include "tuner/platform/MessageMap.h"
 
 class CKTV_Data;
-class CKTVCommand;
 
 namespace controls {
 class BitmapSlider;
@@ -40,7 +40,7 @@ class LimiterDlg : public QWidget {
   using ApplyLevels = std::function<void(int channel, int changedInput, const std::array<int, 16>& levels,
                                          int slider, bool moving)>;
 
-  LimiterDlg(CKTV_Data& model, CKTVCommand& engine, QWidget* view, ApplyLevels apply);
+  LimiterDlg(CKTV_Data& model, LinkMutex& lock, QWidget* view, ApplyLevels apply);
 
   // Every slider and spin from the model's levels.
   void Refresh();
@@ -69,7 +69,7 @@ class LimiterDlg : public QWidget {
   void FocusNextEdit(int cell);
 
   CKTV_Data& model_;
-  CKTVCommand& engine_;
+  LinkMutex& lock_;
   QWidget* view_;
   ApplyLevels apply_;
   platform::MessageMap messages_;

@@ -20,11 +20,11 @@
 #include "tuner/controls/XPButton.h"
 #include "tuner/filters/CFStatic.h"
 #include "tuner/link/ChannelTransfer.h"
-#include "tuner/link/Protocol.h"
 #include "tuner/model/CKTV_Data.h"
 #include "tuner/model/Globals.h"
 #include "tuner/platform/Language.h"
 #include "tuner/platform/MessageBox.h"
+#include "tuner/protocol/Frame.h"
 
 namespace app {
 

@@ -20,9 +20,9 @@
 #include "tuner/controls/NumSpin.h"
 #include "tuner/controls/XPButton.h"
 #include "tuner/filters/CFStatic.h"
-#include "tuner/link/Protocol.h"
 #include "tuner/model/CKTV_Data.h"
 #include "tuner/model/Globals.h"
+#include "tuner/protocol/Frame.h"
 
 namespace app {
 

@@ -17,7 +17,6 @@
 #include "tuner/controls/NumSpin.h"
 #include "tuner/controls/XPButton.h"
 #include "tuner/filters/CFStatic.h"
-#include "tuner/link/CKTVCommand.h"
 #include "tuner/model/CKTV_Data.h"
 #include "tuner/model/Globals.h"
 #include "tuner/model/DisplayFormat.h"
@@ -36,8 +35,8 @@ const QColor kNumberRed(255, 0, 0);
 
 }  // namespace
 
-OutputDlg::OutputDlg(CKTV_Data& model, CKTVCommand& engine, QWidget* form, QWidget* parent)
-    : QWidget(parent), model_(model), engine_(engine), formWidget_(form) {
+OutputDlg::OutputDlg(CKTV_Data& model, LinkMutex& lock, QWidget* form, QWidget* parent)
+    : QWidget(parent), model_(model), lock_(lock), formWidget_(form) {
   setFixedSize(ol::kPanelSize);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFont(ArialPixels(11));
@@ -208,7 +207,7 @@ void OutputDlg::Refresh() {
 
 void OutputDlg::ShowValues() {
   if (graph::CFStatic* g = Graph()) SetChannel(g->Channel());
-  LinkGuard hold(engine_.Lock());
+  LinkGuard hold(lock_);
   ShowAllBypass();
   ShowMode(Current().EqMode());
   for (int b = 0; b < ol::kBands; ++b) ShowBand(b);

@@ -18,13 +18,13 @@
 
 #include "tuner/app/OutputDlgLayout.h"
 #include "tuner/app/OutputPanel.h"
+#include "tuner/link/LinkLock.h"
 #include "tuner/model/ChannelEdits.h"
 #include "tuner/model/EditHistory.h"
 #include "tuner/platform/MessageMap.h"
 
 class CKTV_Data;
 class CKTV_OutData;
-class CKTVCommand;
 
 namespace controls {
 class BitmapSlider;
@@ -70,7 +70,7 @@ class OutputDlg : public QWidget, public OutputPanel {
  public:
   // form: the main view's form, in which the panel looks up button 2388,
   // the channel gain row and the graph by control id.
-  OutputDlg(CKTV_Data& model, CKTVCommand& engine, QWidget* form, QWidget* parent);
+  OutputDlg(CKTV_Data& model, LinkMutex& lock, QWidget* form, QWidget* parent);
 
   void SetFormHooks(OutputDlgForm hooks) { form_ = std::move(hooks); }
 
@@ -135,7 +135,7 @@ class OutputDlg : public QWidget, public OutputPanel {
   void OnLimiter(int controlId, int value);
 
   CKTV_Data& model_;
-  CKTVCommand& engine_;
+  LinkMutex& lock_;
   QWidget* formWidget_;
   OutputDlgForm form_;
   platform::MessageMap messages_;

@@ -12,7 +12,6 @@
 #include "tuner/controls/NumEdit.h"
 #include "tuner/controls/NumSpin.h"
 #include "tuner/controls/XPButton.h"
-#include "tuner/link/CKTVCommand.h"
 #include "tuner/model/CKTV_Data.h"
 #include "tuner/platform/ControlId.h"
 
@@ -92,7 +91,7 @@ void OutputDlg::OnBandEdit(int b, Field field, int value) {
   NumEdit* edited = field == Field::Frequency ? frequency_[b] : field == Field::Q ? q_[b] : gain_[b];
   edits::ChannelEdits e = Edits();
   {
-    LinkGuard hold(engine_.Lock());
+    LinkGuard hold(lock_);
     switch (field) {
       case Field::Frequency: e.SetBandFrequency(current_, b, value); break;
       case Field::Q: e.SetBandQ(current_, b, value); break;
@@ -101,7 +100,7 @@ void OutputDlg::OnBandEdit(int b, Field field, int value) {
     }
   }
   if (e.Report().Empty()) {
-    LinkGuard hold(engine_.Lock());
+    LinkGuard hold(lock_);
     ShowBand(b);
   }
   ShowEdit(e.Report());
@@ -135,7 +134,7 @@ void OutputDlg::ToggleAllBypass() {
   // Without a form: the model alone. Bands that stay inactive keep the state on.
   edits::ChannelEdits e = Edits();
   {
-    LinkGuard hold(engine_.Lock());
+    LinkGuard hold(lock_);
     e.SetGroupAllBypass(current_, !AllBandsBypassed());
   }
   ShowEdit(e.Report());

@@ -6,7 +6,6 @@
 #include "tuner/controls/ComBoxBtn.h"
 #include "tuner/controls/NumEdit.h"
 #include "tuner/controls/XPButton.h"
-#include "tuner/link/CKTVCommand.h"
 #include "tuner/model/CKTV_Data.h"
 #include "tuner/platform/ControlId.h"
 #include "tuner/platform/MessageBox.h"
@@ -25,7 +24,7 @@ void OutputDlg::OnModeButton() {
   ShowMode(mode);
   edits::ChannelEdits e = Edits();
   {
-    LinkGuard hold(engine_.Lock());
+    LinkGuard hold(lock_);
     e.ChangeEqMode(current_, mode);
   }
   ShowEdit(e.Report());
@@ -46,7 +45,7 @@ void OutputDlg::ResetGroupEq() {
   } else {
     edits::ChannelEdits e = Edits();
     {
-      LinkGuard hold(engine_.Lock());
+      LinkGuard hold(lock_);
       e.ResetGroupEq(current_);
     }
     ShowEdit(e.Report());
@@ -57,7 +56,7 @@ void OutputDlg::ResetGroupEq() {
 void OutputDlg::OnCrossoverType(bool highPass, int index) {
   edits::ChannelEdits e = Edits();
   {
-    LinkGuard hold(engine_.Lock());
+    LinkGuard hold(lock_);
     e.SetCrossoverType(edits::Surface::kPanel, current_, highPass, index);
   }
   ShowEdit(e.Report());
@@ -66,7 +65,7 @@ void OutputDlg::OnCrossoverType(bool highPass, int index) {
 void OutputDlg::OnCrossoverSlope(bool highPass, int index) {
   edits::ChannelEdits e = Edits();
   {
-    LinkGuard hold(engine_.Lock());
+    LinkGuard hold(lock_);
     e.SetCrossoverSlope(edits::Surface::kPanel, current_, highPass, index);
   }
   ShowEdit(e.Report());
@@ -76,7 +75,7 @@ void OutputDlg::OnCrossoverFrequency(bool highPass) {
   const int hz = (highPass ? hpEdit_ : lpEdit_)->getPos();
   edits::ChannelEdits e = Edits();
   {
-    LinkGuard hold(engine_.Lock());
+    LinkGuard hold(lock_);
     e.SetCrossoverFrequency(edits::Surface::kPanel, current_, highPass, hz);
   }
   ShowEdit(e.Report());
@@ -85,7 +84,7 @@ void OutputDlg::OnCrossoverFrequency(bool highPass) {
 void OutputDlg::OnChannelGain() {
   edits::ChannelEdits e = Edits();
   {
-    LinkGuard hold(engine_.Lock());
+    LinkGuard hold(lock_);
     e.SetGain(current_, channelGain_->getPos());
   }
   ShowEdit(e.Report());
@@ -94,7 +93,7 @@ void OutputDlg::OnChannelGain() {
 void OutputDlg::OnLimiter(int controlId, int value) {
   edits::ChannelEdits e = Edits();
   {
-    LinkGuard hold(engine_.Lock());
+    LinkGuard hold(lock_);
     if (controlId == outids::kThreshold) e.SetLimiterThreshold(current_, value);
     else if (controlId == outids::kAttack) e.SetLimiterAttack(current_, value);
     else e.SetLimiterRelease(current_, value);

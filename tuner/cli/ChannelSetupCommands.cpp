@@ -11,12 +11,12 @@
 #include "tuner/cli/Tunerctl.h"
 #include "tuner/link/CKTVCommand.h"
 #include "tuner/link/ChannelTransfer.h"
-#include "tuner/link/Protocol.h"
 #include "tuner/model/CKTV_Data.h"
 #include "tuner/model/ChannelEdits.h"
 #include "tuner/model/Globals.h"
 #include "tuner/model/SpeakerTypes.h"
 #include "tuner/model/ValueTables.h"
+#include "tuner/protocol/Frame.h"
 
 namespace cli {
 namespace {

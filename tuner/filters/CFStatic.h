@@ -15,7 +15,7 @@
 #include <optional>
 
 #include "tuner/filters/GraphGeometry.h"
-#include "tuner/link/CKTVCommand.h"
+#include "tuner/link/LinkLock.h"
 #include "tuner/model/ParamImage.h"
 
 class CFilter;

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "tuner/link/Protocol.h"
 #include "tuner/model/Bytes.h"
 #include "tuner/model/CKTV_Data.h"
 #include "tuner/model/Names.h"
 #include "tuner/model/Notifier.h"
+#include "tuner/protocol/BlockAddress.h"
+#include "tuner/protocol/Frame.h"
 
 using namespace protocol;
 
@@ -40,19 +41,6 @@ ItemBlock SystemItemBlock(ParamImage& image, int item) {
 
 }  // namespace
 
-// Decoded fields of a reply held by the assembler.
-struct CKTVCommand::Reply {
-  explicit Reply(const uint8_t* f)
-      : code(f[1]), slot(f[3]), type(f[4]), item(f[5]), target(f[6]), length(bytes::GetU16(f + 9)),
-        payload(f + kReplyPayload) {}
-  int code, slot, type, item, target;
-  size_t length;
-  const uint8_t* payload;
-  // Slot of the record the reply is stored into: the addressed one for
-  // target 0xAB, the live settings otherwise.
-  int StoreSlot() const { return target == kTargetSlot ? slot : 0; }
-};
-
 CKTVCommand::CKTVCommand(CKTV_Data& model) : model_(model) {}
 
 void CKTVCommand::Post(int msg, intptr_t wParam, intptr_t lParam) {
@@ -61,46 +49,17 @@ void CKTVCommand::Post(int msg, intptr_t wParam, intptr_t lParam) {
 
 // ---------------------------------------------------------------- builders
 
-std::unique_ptr<CSendData> CKTVCommand::Build(uint8_t op, int slot, int type, int channel, int element, int linkFlag,
-                                              const uint8_t* payload, size_t n) {
+std::unique_ptr<CSendData> CKTVCommand::Queued(const Command& c) {
   auto command = std::make_unique<CSendData>();
-  std::vector<uint8_t>& f = command->data;
-  f.assign(n + kFrameOverhead, 0);
-  f[0] = f[1] = f[2] = kSync;
-  f[3] = kFrameStart;
-  f[4] = op;
-  f[5] = kDeviceId;
-  f[6] = static_cast<uint8_t>(slot);
-  f[7] = static_cast<uint8_t>(type);
-  f[8] = static_cast<uint8_t>(channel);
-  f[9] = static_cast<uint8_t>(element);
-  f[10] = static_cast<uint8_t>(linkFlag);
-  bytes::PutI16(&f[12], static_cast<int>(n));
-  if (payload) std::memcpy(&f[kHeaderSize], payload, n);
-  f[kHeaderSize + n] = Xor(&f[4], n + kHeaderSize - 4);
-  f[kHeaderSize + n + 1] = kEndMark;
-  command->length = static_cast<int>(f.size());
+  command->data = EncodeCommand(c);
+  command->length = static_cast<int>(command->data.size());
   return command;
 }
 
 uint8_t* CKTVCommand::LiveRecordOf(int type, int channel, size_t* size) {
-  ParamImage& image = model_.Image();
-  switch (type) {
-    case kMicInput:
-      *size = kInputBlockSize;
-      return channel == 0 ? image.InputRecord(0, 0) : nullptr;
-    case kMusicInput:
-      *size = kInputBlockSize;
-      return channel >= 1 && channel <= layout::kInputCount ? image.InputRecord(0, channel - 1) : nullptr;
-    case kOutput:
-      *size = kOutputBlockSize;
-      return channel >= 0 && channel < layout::kChannelCount ? image.ChannelRecord(0, channel) : nullptr;
-    case kEffect:
-      *size = kEffectBlockSize;
-      return channel == 0 ? image.EffectRecord(0) : nullptr;
-    default:
-      return nullptr;
-  }
+  const BlockAddress a = AddressOf(model_.Image(), type, 0, channel);
+  *size = a.wireSize;
+  return a.record;
 }
 
 std::unique_ptr<CSendData> CKTVCommand::ElementWrite(int type, int channel, int element) {
@@ -109,14 +68,11 @@ std::unique_ptr<CSendData> CKTVCommand::ElementWrite(int type, int channel, int 
   if (!record || element < 0 || (element + 1) * layout::kElementSize > size) return nullptr;
   const bool linkable = type == kOutput && element != layout::kElemChannel && element <= layout::kElemRoutingLow;
   const int link = linkable && model_.Groups().IsLinked(channel) ? 1 : kNoLink;
-  return Build(kWrite, 0, type, channel, element, link, record + element * layout::kElementSize,
-               layout::kElementSize);
+  return Queued(WriteCommand(0, type, channel, element, link, record + element * layout::kElementSize,
+                             layout::kElementSize));
 }
 
-std::unique_ptr<CSendData> CKTVCommand::StatusPoll() {
-  const uint8_t payload[kRequestPayload] = {};
-  return Build(kRead, 0, kSystem, kItemStatus, 0, kNoLink, payload, sizeof payload);
-}
+std::unique_ptr<CSendData> CKTVCommand::StatusPoll() { return Queued(ReadRequest(0, kSystem, kItemStatus, 0)); }
 
 std::unique_ptr<CSendData> CKTVCommand::BlockWrite(int slot, int type, int channel, bool fromLive, bool fromSlot) {
   ParamImage& image = model_.Image();
@@ -124,31 +80,25 @@ std::unique_ptr<CSendData> CKTVCommand::BlockWrite(int slot, int type, int chann
   uint8_t* live = LiveRecordOf(type, channel, &size);
   if (!live) return nullptr;
   const uint8_t* payload = live;
-  if (type == kEffect) {
-    if (!fromLive) {
-      if (fromSlot && ParamImage::IsRecordSlot(slot)) payload = image.EffectRecord(slot);
-      else if (ParamImage::IsEffectSlot(slot)) payload = image.EffectSlot(slot);
-      else return nullptr;
-    }
-  } else if (!fromLive) {
-    if (!ParamImage::IsRecordSlot(slot)) return nullptr;
-    payload = live - image.Record(0) + image.Record(slot);
+  if (!fromLive) {
+    // A stored record goes only when asked for; effect slots are always their own.
+    const bool stored = ParamImage::IsRecordSlot(slot) && (type != kEffect || fromSlot);
+    if (!stored && !(type == kEffect && ParamImage::IsEffectSlot(slot))) return nullptr;
+    payload = AddressOf(image, type, slot, channel).record;
   } else if (type == kMusicInput && slot != 0) {
     live[kMusicFlagByte] = 1;
   }
   const int link = type == kOutput && model_.Groups().IsLinked(channel) ? 1 : kNoLink;
-  return Build(kWrite, slot, type, channel, 0, link, payload, size);
+  return Queued(WriteCommand(slot, type, channel, 0, link, payload, size));
 }
 
 std::unique_ptr<CSendData> CKTVCommand::BlockRead(int slot, int type, int channel, bool loadIntoLive) {
-  const uint8_t payload[kRequestPayload] = {};
   const bool intoLive = loadIntoLive && slot >= 1 && slot <= kLastDeviceSlot;
-  return Build(kRead, slot, type, channel, intoLive ? 0 : kTargetSlot, kNoLink, payload, sizeof payload);
+  return Queued(ReadRequest(slot, type, channel, intoLive ? 0 : kTargetSlot));
 }
 
 std::unique_ptr<CSendData> CKTVCommand::SystemRead(int item, int slot) {
-  const uint8_t payload[kRequestPayload] = {};
-  return Build(kRead, slot, kSystem, item, 0, kNoLink, payload, sizeof payload);
+  return Queued(ReadRequest(slot, kSystem, item, 0));
 }
 
 std::unique_ptr<CSendData> CKTVCommand::SystemWrite(int item, int slot) {
@@ -157,20 +107,20 @@ std::unique_ptr<CSendData> CKTVCommand::SystemWrite(int item, int slot) {
     if (!ParamImage::IsRecordSlot(slot)) return nullptr;
     uint8_t name[layout::kNameFieldSize] = {};
     std::memcpy(name, image.Record(slot) + layout::kPresetName, kNameReplyChars);
-    return Build(kWrite, slot, kSystem, item, 0, kNoLink, name, sizeof name);
+    return Queued(WriteCommand(slot, kSystem, item, 0, kNoLink, name, sizeof name));
   }
   if (item == kItemFactoryReset) {
     const uint8_t zeros[kFactoryResetSize] = {};
-    return Build(kWrite, slot, kSystem, item, 0, kNoLink, zeros, sizeof zeros);
+    return Queued(WriteCommand(slot, kSystem, item, 0, kNoLink, zeros, sizeof zeros));
   }
   const ItemBlock block = SystemItemBlock(image, item);
   if (!block.bytes || item == kItemIdentification) return nullptr;
-  return Build(kWrite, slot, kSystem, item, 0, kNoLink, block.bytes, block.size);
+  return Queued(WriteCommand(slot, kSystem, item, 0, kNoLink, block.bytes, block.size));
 }
 
 std::unique_ptr<CSendData> CKTVCommand::StagePacket(int stage, const std::vector<uint8_t>& payload) {
   std::unique_ptr<CSendData> command =
-      Build(kWrite, 0, kSystem, stage, 0, kNoLink, payload.data(), payload.size());
+      Queued(WriteCommand(0, kSystem, stage, 0, kNoLink, payload.data(), payload.size()));
   command->stage = stage;
   return command;
 }
@@ -207,7 +157,12 @@ CSendData* CKTVCommand::EnqueueNextPending() {
 
 int CKTVCommand::FeedReport(const uint8_t* report) {
   if (!assembler_.Feed(report + 1, kReportData)) return 0;
-  const Reply r(assembler_.Frame());
+  const std::optional<Reply> decoded = DecodeReply(assembler_.Frame(), assembler_.FrameLength());
+  if (!decoded) {  // the assembler hands on checked frames only
+    assembler_.Clear();
+    return 0;
+  }
+  const Reply& r = *decoded;
   const Destination dest = DestinationOf(r);
   if (r.code == kData && !dest.ok) {
     // Declared payload does not fit where it would be stored: resynchronise.
@@ -241,26 +196,13 @@ CKTVCommand::Destination CKTVCommand::DestinationOf(const Reply& r) {
   switch (r.type) {
     case kMicInput:
     case kMusicInput:
-    case kOutput: {
-      const int input = r.type == kMicInput ? r.item : r.item - 1;
-      const bool exists = ParamImage::IsRecordSlot(slot) &&
-                          (r.type == kOutput ? r.item < layout::kChannelCount
-                                             : input >= 0 && input < layout::kInputCount && (r.type == kMusicInput || r.item == 0));
-      if (!exists) break;
-      d.bytes = r.type == kOutput ? image.ChannelRecord(slot, r.item) : image.InputRecord(slot, input);
-      d.size = r.type == kOutput ? layout::kChannelRecordSize : layout::kInputRecordSize;
+    case kOutput:
+    case kEffect: {
+      const BlockAddress a = AddressOf(image, r.type, slot, r.item);
+      d.bytes = a.record;
+      d.size = a.recordSize;
       break;
     }
-    case kEffect:
-      if (r.item != 0) break;
-      if (ParamImage::IsEffectSlot(slot)) {
-        d.bytes = image.EffectSlot(slot);
-        d.size = layout::kEffectSlotSize;
-      } else if (ParamImage::IsRecordSlot(slot)) {
-        d.bytes = image.EffectRecord(slot);
-        d.size = layout::kEffectRecordSize;
-      }
-      break;
     case kSystem:
       if (r.item == kItemSlotName) {
         if (ParamImage::IsRecordSlot(r.slot)) {

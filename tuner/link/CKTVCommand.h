@@ -1,6 +1,7 @@
 #pragma once
-// The frame engine: builds command frames from the parameter image, keeps the
-// command queue, parses the reply stream and stores what the processor sends
+// The frame engine: cuts command payloads from the parameter image (the
+// frames themselves are tuner/protocol's), keeps the command queue, feeds the
+// reply stream to the receive assembler and stores what the processor sends
 // into the image, telling the owner by posted notifications.
 //
 // Locking: one recursive mutex, the link lock, guards the queue, the receive
@@ -12,16 +13,15 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 
 #include "tuner/link/CSendDataQueue.h"
+#include "tuner/link/LinkLock.h"
 #include "tuner/link/LinkMessages.h"
-#include "tuner/link/ReplyAssembler.h"
+#include "tuner/protocol/CommandFrame.h"
+#include "tuner/protocol/ReplyAssembler.h"
+#include "tuner/protocol/ReplyFrame.h"
 
 class CKTV_Data;
-
-using LinkMutex = std::recursive_mutex;
-using LinkGuard = std::lock_guard<LinkMutex>;
 
 class CKTVCommand {
  public:
@@ -78,7 +78,7 @@ class CKTVCommand {
   void SetStageHandler(StageHandler handler) { stageHandler_ = std::move(handler); }
 
  private:
-  struct Reply;
+  using Reply = protocol::Reply;
   // Where a data reply's payload is stored; not ok when the addressed record
   // does not exist or the payload is longer than it.
   struct Destination {
@@ -87,8 +87,7 @@ class CKTVCommand {
     bool ok = true;
   };
 
-  std::unique_ptr<CSendData> Build(uint8_t op, int slot, int type, int channel, int element, int linkFlag,
-                                   const uint8_t* payload, size_t n);
+  static std::unique_ptr<CSendData> Queued(const protocol::Command& c);
   void Post(int msg, intptr_t wParam, intptr_t lParam);
   void ProgressStep(int replyCode);
   Destination DestinationOf(const Reply& r);
@@ -96,13 +95,13 @@ class CKTVCommand {
   void AnnounceBlock(const Reply& r);
   void StoreSystemItem(const Reply& r, const Destination& dest);
   void CompareStatus(const Reply& r);
-  uint8_t* LiveRecordOf(int type, int channel, size_t* size);
+  uint8_t* LiveRecordOf(int type, int channel, size_t* size);  // the live block and its size on the wire
 
   CKTV_Data& model_;
   LinkMutex lock_;
   LinkOwner* owner_ = nullptr;
   CSendDataQueue queue_;
-  ReplyAssembler assembler_;
+  protocol::ReplyAssembler assembler_;
   std::atomic<bool> paused_{false};
   int reportedSource_ = 0;
   int progress_ = 0;

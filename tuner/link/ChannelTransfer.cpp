@@ -1,8 +1,8 @@
 #include "tuner/link/ChannelTransfer.h"
 
 #include "tuner/link/CKTVCommand.h"
-#include "tuner/link/Protocol.h"
 #include "tuner/model/CKTV_Data.h"
+#include "tuner/protocol/Frame.h"
 
 namespace transfer {
 namespace {

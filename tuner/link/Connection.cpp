@@ -5,9 +5,9 @@
 #include <cstring>
 #include <thread>
 
-#include "tuner/link/Protocol.h"
 #include "tuner/model/CKTV_Data.h"
 #include "tuner/model/Globals.h"
+#include "tuner/protocol/Frame.h"
 
 using namespace protocol;
 

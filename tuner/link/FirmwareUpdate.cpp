@@ -3,9 +3,9 @@
 #include <chrono>
 #include <thread>
 
-#include "tuner/link/Protocol.h"
 #include "tuner/model/Globals.h"
 #include "tuner/model/Notifier.h"
+#include "tuner/protocol/Frame.h"
 
 namespace firmware {
 

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "tuner/link/DeviceLock.h"
-#include "tuner/link/Protocol.h"
 #include "tuner/link/ReportWriter.h"
+#include "tuner/protocol/Frame.h"
 
 namespace {
 

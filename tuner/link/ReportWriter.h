@@ -12,7 +12,7 @@
 #include <mutex>
 #include <thread>
 
-#include "tuner/link/Protocol.h"
+#include "tuner/protocol/Frame.h"
 
 class ReportWriter {
  public:

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "tuner/link/Protocol.h"
+#include "tuner/protocol/Frame.h"
 
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;

@@ -4,7 +4,7 @@
 // marks into commands one at a time.
 //
 // The objects have no locks of their own: callers on the user-interface
-// thread hold the link lock (CKTVCommand::LinkMutex) around every setter, and
+// thread hold the link lock (tuner/link/LinkLock.h) around every setter, and
 // the pump thread holds it while it scans and stores replies.
 
 #include <array>

@@ -5,12 +5,12 @@
 #include <memory>
 
 #include "tuner/link/CKTVCommand.h"
-#include "tuner/link/Protocol.h"
 #include "tuner/model/CKTV_Data.h"
 #include "tuner/model/FieldText.h"
-#include "tuner/model/Names.h"
 #include "tuner/model/Globals.h"
+#include "tuner/model/Names.h"
 #include "tuner/model/Notifier.h"
+#include "tuner/protocol/Frame.h"
 
 using namespace layout;
 using protocol::kItem64;

@@ -4,6 +4,7 @@
 
 #include "tuner/model/Bytes.h"
 #include "tuner/presets/DataFile.h"
+#include "tuner/protocol/BlockAddress.h"
 
 using namespace protocol;
 using Clock = std::chrono::steady_clock;
@@ -74,7 +75,7 @@ std::optional<Command> ProcessorSimulator::HandleFrame(const uint8_t* frame, siz
   }
   if (faults_.resendRequests > 0) {
     --faults_.resendRequests;
-    Reply({kResend, c->slot, c->type, c->item, c->element});
+    Reply(AnswerTo(*c, kResend));
     return std::nullopt;
   }
   Handle(*c);
@@ -114,46 +115,32 @@ void ProcessorSimulator::Reply(const ReplyHeader& h, const uint8_t* payload, siz
   replyReady_.notify_all();
 }
 
-void ProcessorSimulator::Acknowledge(const Command& c) { Reply({kAck, c.slot, c.type, c.item, c.element}); }
+void ProcessorSimulator::Acknowledge(const Command& c) { Reply(AnswerTo(c, kAck)); }
 
 void ProcessorSimulator::Data(const Command& c, const uint8_t* payload, size_t n) {
-  Reply({kData, c.slot, c.type, c.item, c.element}, payload, faults_.emptyDataReplies ? 0 : n);
+  Reply(AnswerTo(c, kData), payload, faults_.emptyDataReplies ? 0 : n);
 }
 
 // ---------------------------------------------------------------- memory
 
+// The processor keeps the live settings, its six slots and the effect slots.
 uint8_t* ProcessorSimulator::Record(int type, int slot, int channel, size_t* size) {
-  const bool knownSlot = slot >= 0 && slot <= kSlots;
-  switch (type) {
-    case kOutput:
-      *size = kOutputBlockSize;
-      return knownSlot && channel >= 0 && channel < layout::kChannelCount ? memory_->ChannelRecord(slot, channel)
-                                                                         : nullptr;
-    case kMicInput:
-    case kMusicInput: {
-      const int input = type == kMicInput ? channel : channel - 1;
-      *size = kInputBlockSize;
-      return knownSlot && input >= 0 && input < layout::kInputCount ? memory_->InputRecord(slot, input) : nullptr;
-    }
-    case kEffect:
-      *size = kEffectBlockSize;
-      if (ParamImage::IsEffectSlot(slot)) return memory_->EffectSlot(slot);
-      return knownSlot ? memory_->EffectRecord(slot) : nullptr;
-    default:
-      return nullptr;
-  }
+  if (!ParamImage::IsEffectSlot(slot) && (slot < 0 || slot > kSlots)) return nullptr;
+  const BlockAddress a = AddressOf(*memory_, type, slot, channel);
+  *size = a.wireSize;
+  return a.record;
 }
 
 void ProcessorSimulator::Handle(const Command& c) {
   if (c.operation == kWrite) HandleWrite(c);
   else if (c.operation == kRead) HandleRead(c);
-  else Reply({kResend, c.slot, c.type, c.item, c.element});
+  else Reply(AnswerTo(c, kResend));
 }
 
 void ProcessorSimulator::HandleStage(const Command& c) {
   const FirmwareLoader::Answer a = loader_.Take(c.item, c.payload, faults_.loader);
-  const ReplyHeader h{a.verdict == FirmwareLoader::Verdict::kAck ? kAck : kResend, c.slot, c.type, c.item, c.element};
-  if (a.verdict != FirmwareLoader::Verdict::kSilent) Reply(h, nullptr, 0, a.delayMs, a.restart);
+  const uint8_t code = a.verdict == FirmwareLoader::Verdict::kAck ? kAck : kResend;
+  if (a.verdict != FirmwareLoader::Verdict::kSilent) Reply(AnswerTo(c, code), nullptr, 0, a.delayMs, a.restart);
 }
 
 void ProcessorSimulator::HandleWrite(const Command& c) {

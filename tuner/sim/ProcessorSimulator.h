@@ -16,8 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "tuner/link/DeviceFrames.h"
 #include "tuner/model/ParamImage.h"
+#include "tuner/protocol/CommandFrame.h"
+#include "tuner/protocol/ReplyFrame.h"
 #include "tuner/sim/FirmwareLoader.h"
 
 struct SimulatorFaults {

@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "tuner/link/CKTVCommand.h"
-#include "tuner/link/DeviceFrames.h"
 #include "tuner/model/CKTV_Data.h"
+#include "tuner/protocol/CommandFrame.h"
+#include "tuner/protocol/ReplyFrame.h"
 
 struct Posted {
   int msg;

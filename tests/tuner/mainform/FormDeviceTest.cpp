@@ -5,8 +5,8 @@
 #include <mutex>
 
 #include "tests/tuner/mainform/FormFixture.h"
-#include "tuner/link/Protocol.h"
 #include "tuner/model/Globals.h"
+#include "tuner/protocol/Frame.h"
 
 #include <QLabel>
 #include <QLineEdit>

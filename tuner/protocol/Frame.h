@@ -1,5 +1,6 @@
 #pragma once
-// Vocabulary of the frames exchanged with the processor.
+// Vocabulary of the frames exchanged with the processor: bytes, codes and
+// sizes shared by both sides.
 
 #include <cstddef>
 #include <cstdint>

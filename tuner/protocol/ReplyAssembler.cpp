@@ -1,13 +1,14 @@
-#include "tuner/link/ReplyAssembler.h"
+#include "tuner/protocol/ReplyAssembler.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "tuner/link/Protocol.h"
-#include "tuner/model/Bytes.h"
+#include "tuner/protocol/Frame.h"
+#include "tuner/protocol/ReplyFrame.h"
+
+namespace protocol {
 
 namespace {
-constexpr size_t kLengthIndex = 9;
 constexpr size_t kWipedOnReset = 300;
 constexpr int kSyncBytesBeforeStart = 3;
 }  // namespace
@@ -15,11 +16,11 @@ constexpr int kSyncBytesBeforeStart = 3;
 size_t ReplyAssembler::Hunt(const uint8_t* bytes, size_t n) {
   for (size_t i = 0; i < n; ++i) {
     const uint8_t b = bytes[i];
-    if (b == protocol::kSync) {
+    if (b == kSync) {
       ++syncCount_;
       continue;
     }
-    if (b == protocol::kAltFrameStart || syncCount_ == kSyncBytesBeforeStart) {
+    if (b == kAltFrameStart || syncCount_ == kSyncBytesBeforeStart) {
       inFrame_ = true;
       syncCount_ = 0;
       return i;
@@ -46,15 +47,14 @@ bool ReplyAssembler::Feed(const uint8_t* bytes, size_t n) {
     n -= start;
   }
   Append(bytes, n);
-  if (count_ < protocol::kReplyOverhead) return false;
-  expected_ = protocol::kReplyOverhead + bytes::GetU16(buffer_.data() + kLengthIndex);
+  expected_ = ReplyLength(buffer_.data(), count_);
+  if (expected_ == 0) return false;
   if (expected_ > kBufferSize) {
     Clear();
     return false;
   }
   if (count_ < expected_) return false;
-  const bool valid = buffer_[expected_ - 1] == protocol::kEndMark &&
-                     protocol::Xor(buffer_.data() + 1, expected_ - 3) == buffer_[expected_ - 2];
+  const bool valid = DecodeReply(buffer_.data(), expected_).has_value();
   if (!valid) Clear();
   return valid;
 }
@@ -68,3 +68,5 @@ void ReplyAssembler::Reset() {
   Clear();
   std::memset(buffer_.data(), 0, kWipedOnReset);
 }
+
+}  // namespace protocol

@@ -6,12 +6,15 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace protocol {
+
 class ReplyAssembler {
  public:
   static constexpr size_t kBufferSize = 400;
 
   // Feeds n received bytes. True when a complete frame with a valid end mark
-  // and checksum is in Frame(); the caller then handles it and calls Clear().
+  // and checksum is in Frame() (DecodeReply reads it); the caller then
+  // handles it and calls Clear().
   // A frame whose declared length cannot fit the buffer is dropped at once.
   bool Feed(const uint8_t* bytes, size_t n);
 
@@ -34,3 +37,5 @@ class ReplyAssembler {
   int syncCount_ = 0;
   bool inFrame_ = false;
 };
+
+}  // namespace protocol
