@@ -9,7 +9,7 @@
 #include <QImage>
 #include <QMouseEvent>
 
-#include "tuner/filters/CFStatic.h"
+#include "tuner/app/CFStatic.h"
 #include "tuner/model/CKTV_Data.h"
 #include "tuner/model/Globals.h"
 

@@ -9,6 +9,7 @@
 
 #include "tuner/app/AboutSoftDlg.h"
 #include "tuner/app/CDSP550View.h"
+#include "tuner/app/CFStatic.h"
 #include "tuner/app/DisplayDlg.h"
 #include "tuner/app/MainForm.h"
 #include "tuner/app/MainFormIds.h"
@@ -18,7 +19,6 @@
 #include "tuner/controls/ComBoxBtn.h"
 #include "tuner/controls/NumEdit.h"
 #include "tuner/controls/XPButton.h"
-#include "tuner/filters/CFStatic.h"
 #include "tuner/link/ChannelTransfer.h"
 #include "tuner/model/CKTV_Data.h"
 #include "tuner/model/Globals.h"

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "tuner/app/CDSP550View.h"
+#include "tuner/app/CFStatic.h"
 #include "tuner/app/MainForm.h"
 #include "tuner/app/MainFormIds.h"
 #include "tuner/app/SpeakerPositions.h"
@@ -19,7 +20,6 @@
 #include "tuner/controls/NumEdit.h"
 #include "tuner/controls/NumSpin.h"
 #include "tuner/controls/XPButton.h"
-#include "tuner/filters/CFStatic.h"
 #include "tuner/model/CKTV_Data.h"
 #include "tuner/model/Globals.h"
 #include "tuner/protocol/Frame.h"

@@ -8,8 +8,8 @@
 #include <functional>
 
 #include "tuner/app/CDSP550View.h"
+#include "tuner/app/CFStatic.h"
 #include "tuner/app/MainForm.h"
-#include "tuner/filters/CFStatic.h"
 #include "tuner/model/CKTV_Data.h"
 #include "tuner/model/CurveExport.h"
 #include "tuner/platform/FileDialog.h"

@@ -7,6 +7,7 @@
 
 #include "tuner/app/AppResources.h"
 #include "tuner/app/BypassLook.h"
+#include "tuner/app/CFStatic.h"
 #include "tuner/app/OutputDlgArt.h"
 #include "tuner/app/SkinArt.h"
 #include "tuner/controls/BitmapSlider.h"
@@ -16,10 +17,9 @@
 #include "tuner/controls/NumEdit.h"
 #include "tuner/controls/NumSpin.h"
 #include "tuner/controls/XPButton.h"
-#include "tuner/filters/CFStatic.h"
 #include "tuner/model/CKTV_Data.h"
-#include "tuner/model/Globals.h"
 #include "tuner/model/DisplayFormat.h"
+#include "tuner/model/Globals.h"
 #include "tuner/platform/ControlId.h"
 #include "tuner/platform/Language.h"
 

@@ -6,7 +6,7 @@
 
 #include "tests/tuner/controls/ControlsFixture.h"
 #include "tests/tuner/model/ModelFixtures.h"
-#include "tuner/filters/CFStatic.h"
+#include "tuner/app/CFStatic.h"
 #include "tuner/model/CKTV_Data.h"
 
 class GraphFixture : public ControlsFixture {

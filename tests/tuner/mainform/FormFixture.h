@@ -8,6 +8,7 @@
 
 #include "tests/tuner/app/AppFixture.h"
 #include "tuner/app/CDSP550Doc.h"
+#include "tuner/app/CFStatic.h"
 #include "tuner/app/MainForm.h"
 #include "tuner/app/MainFormIds.h"
 #include "tuner/app/ViewLink.h"
@@ -16,7 +17,6 @@
 #include "tuner/controls/NumEdit.h"
 #include "tuner/controls/NumSpin.h"
 #include "tuner/controls/XPButton.h"
-#include "tuner/filters/CFStatic.h"
 #include "tuner/model/CKTV_Data.h"
 #include "tuner/model/Globals.h"
 #include "tuner/platform/ControlId.h"

@@ -1,4 +1,4 @@
-#include "tuner/filters/CFStatic.h"
+#include "tuner/app/CFStatic.h"
 
 #include <QMouseEvent>
 #include <QPainter>

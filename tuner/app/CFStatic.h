@@ -14,7 +14,7 @@
 #include <mutex>
 #include <optional>
 
-#include "tuner/filters/GraphGeometry.h"
+#include "tuner/app/GraphGeometry.h"
 #include "tuner/link/LinkLock.h"
 #include "tuner/model/ParamImage.h"
 

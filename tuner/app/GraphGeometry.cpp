@@ -1,4 +1,4 @@
-#include "tuner/filters/GraphGeometry.h"
+#include "tuner/app/GraphGeometry.h"
 
 #include <algorithm>
 #include <cmath>
