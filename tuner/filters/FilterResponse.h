@@ -23,6 +23,12 @@ struct FilterDesign {
   bool inactive = false;       // a band that is bypassed or switched off
 };
 
+inline bool operator==(const FilterDesign& a, const FilterDesign& b) {
+  return a.type == b.type && a.frequency == b.frequency && a.gain == b.gain && a.bandwidth == b.bandwidth &&
+         a.crossoverType == b.crossoverType && a.slope == b.slope && a.inactive == b.inactive;
+}
+inline bool operator!=(const FilterDesign& a, const FilterDesign& b) { return !(a == b); }
+
 // Fills out with the filter's value in dB at every grid point.
 void ComputeResponse(const FilterDesign& design, Response& out);
 

@@ -22,7 +22,14 @@ CFilter::CFilter(int type, int frequency, int index, bool isBand)
   Recompute();
 }
 
-void CFilter::Recompute() { filters::ComputeResponse(Design(), response_); }
+// The response depends on the design alone: applying a record that leaves the
+// filter as it was (most of a preset or a read-back) costs nothing.
+void CFilter::Recompute() {
+  const filters::FilterDesign design = Design();
+  if (computed_ == design) return;
+  filters::ComputeResponse(design, response_);
+  computed_ = design;
+}
 
 filters::FilterDesign CFilter::Design() const {
   filters::FilterDesign d;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "tuner/filters/FilterResponse.h"
 
@@ -84,6 +85,7 @@ class CFilter {
   void StoreFrequency(int hz, bool mark);
 
   filters::Response response_{};
+  std::optional<filters::FilterDesign> computed_;  // the design response_ shows
   int type_;
   int frequency_;
   int appliedFrequency_ = 20;

@@ -143,6 +143,17 @@ TEST(CFilter, EverySetterRecomputesTheResponse) {
   highPass.SetCrossoverType(filters::kLinkwitzRiley, true);
   EXPECT_TRUE(matchesDesign(highPass));
   EXPECT_LT(highPass.Response()[filters::NearestGridIndex(100)], -20.0);
+
+  // Records applied in turn, the last one equal to what the band already shows.
+  uint8_t shelf[8], peaking[8];
+  band.PackBand(shelf);
+  CFilter other(filters::kPeaking, 300, 0, true);
+  other.SetGainCode(100, false);
+  other.PackBand(peaking);
+  for (const uint8_t* record : {peaking, shelf, shelf, peaking}) {
+    band.ApplyBand(record);
+    EXPECT_TRUE(matchesDesign(band));
+  }
 }
 
 TEST(CKTVEQ, ChannelSumAddsAllThirtyThreeFilters) {
