@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 #include <cstdio>
 
@@ -166,6 +167,40 @@ void remoteSeeds()
         writeSeed("remote_command_fuzzer", QByteArray::number(n++).prepend("command-").constData(), command);
 }
 
+// The real player's answers to the queries the player sends, as it prints them.
+void mplayerSeeds()
+{
+    QProcess mplayer;
+    mplayer.start("mplayer", {SEED_AUDIO_FILE, "-slave", "-quiet", "-vo", "null", "-ao", "null"});
+    mplayer.write("get_time_length\nget_percent_pos\nget_audio_bitrate\nget_audio_codec\nget_meta_album\n"
+                  "get_meta_artist\nget_audio_samples\nget_time_pos\nquit\n");
+    if (!mplayer.waitForFinished(20000)) {
+        std::fprintf(stderr, "mplayer did not answer\n");
+        return;
+    }
+    const QByteArray out = mplayer.readAllStandardOutput();
+    writeSeed("mplayer_answer_fuzzer", "answers", out.mid(out.indexOf("ANS_")));
+    writeSeed("mplayer_answer_fuzzer", "clip-info",
+              " author: Band\n album: Live = Loud\nANS_META_ALBUM='Live = Loud'\nANS_LENGTH=1e300\n");
+}
+
+// Request heads as a browser and a WebSocket client send them; the first
+// byte is the bound (255: about 16 KB).
+void httpSeeds()
+{
+    const QByteArray heads[] = {
+        "GET / HTTP/1.1\r\nHost: board:8080\r\nUser-Agent: Mozilla/5.0\r\nAccept: text/html\r\n"
+        "Accept-Encoding: gzip, deflate\r\nConnection: keep-alive\r\n\r\n",
+        "GET /ws HTTP/1.1\r\nHost: board:8080\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+        "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nOrigin: http://board:8080\r\n"
+        "Sec-WebSocket-Version: 13\r\n\r\n",
+        "POST /?x=1 HTTP/1.0\nContent-Length: 4\n\nbody",
+    };
+    int n = 0;
+    for (const QByteArray& head : heads)
+        writeSeed("http_head_fuzzer", QByteArray::number(n++).prepend("head-").constData(), char(0xFF) + head);
+}
+
 void storageSeeds()
 {
     const QByteArray lsblk =
@@ -247,6 +282,8 @@ int main(int argc, char** argv)
     payloadSeeds();
     remoteSeeds();
     storageSeeds();
+    mplayerSeeds();
+    httpSeeds();
     tunerSeeds();
     replySeeds();
     return 0;

@@ -1,10 +1,10 @@
 // The preset file readers (.dsps and .dspa): validation of any bytes, and a
 // valid file with arbitrary values applied to the model and printed as
-// `tunerctl preset show` does. The first byte picks the format.
+// `tunerctl preset show` does (see Printout.h). The first byte picks the format.
 
 #include "fuzz/Overlay.h"
+#include "fuzz/Printout.h"
 #include "fuzz/QuietNotifier.h"
-#include "tuner/cli/SettingsDump.h"
 #include "tuner/model/CKTV_Data.h"
 #include "tuner/presets/PresetFile.h"
 
@@ -36,8 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     presets::Apply(format, file, model);
     const DumpParts parts{false, format == PresetFormat::kAll, format == PresetFormat::kAll ? 20 : 0};
-    (void)DumpJson(model, parts);
-    (void)DumpTable(model, parts);
+    printAsTunerctl(model, parts);
     // What was loaded saves as a valid file again.
     if (!presets::IsValid(format, presets::Encode(format, model)))
         std::abort();

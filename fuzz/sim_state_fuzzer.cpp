@@ -3,8 +3,8 @@
 // `tunerctl --simulator=STATE dump` does.
 
 #include "fuzz/Overlay.h"
+#include "fuzz/Printout.h"
 #include "fuzz/QuietNotifier.h"
-#include "tuner/cli/SettingsDump.h"
 #include "tuner/model/CKTV_Data.h"
 #include "tuner/sim/ProcessorSimulator.h"
 
@@ -41,7 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)sim.Identity();
     std::memcpy(model.Image().Data(), state.data() + (memoryEnd - ParamImage::Size()), ParamImage::Size());
     model.ApplyPreset(0);
-    (void)DumpJson(model);
-    (void)DumpTable(model);
+    printAsTunerctl(model);
     return 0;
 }
