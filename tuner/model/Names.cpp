@@ -3,6 +3,9 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <map>
+#include <memory>
+#include <utility>
 
 #include "tuner/model/Notifier.h"
 
@@ -42,12 +45,23 @@ class Converter {
   iconv_t cd_;
 };
 
+// Opening a converter loads the code page's module, which costs far more than
+// converting a name: each thread keeps one converter per direction, reset
+// before each use.
+Converter& Open(const char* to, const char* from) {
+  thread_local std::map<std::pair<std::string, std::string>, std::unique_ptr<Converter>> open;
+  std::unique_ptr<Converter>& converter = open[{to, from}];
+  if (!converter) converter = std::make_unique<Converter>(to, from);
+  if (converter->Usable()) converter->Reset();
+  return *converter;
+}
+
 // Calls fn(offset, size, valid) for each character of data in the encoding
 // from, as iconv delimits them; a byte that starts no character is reported
 // alone and invalid.
 template <class Fn>
 void ForEachChar(const char* from, const char* data, size_t n, Fn fn) {
-  Converter toUtf32("UTF-32LE", from);
+  Converter& toUtf32 = Open("UTF-32LE", from);
   const char* in = data;
   size_t left = n;
   while (left > 0) {
@@ -76,7 +90,7 @@ void ShowRefused(const std::string& character) {
 }  // namespace
 
 std::string ToText(const uint8_t* gbk, size_t n) {
-  Converter toUtf8(kUtf8, kGbk);
+  Converter& toUtf8 = Open(kUtf8, kGbk);
   std::string text;
   const char* in = reinterpret_cast<const char*>(gbk);
   size_t left = n;
@@ -108,7 +122,7 @@ size_t WholeCharsWithin(const std::string& gbk, size_t maxBytes) {
 
 Encoded ToGbk(const std::string& text) {
   Encoded result;
-  Converter toGbk(kGbk, kUtf8);
+  Converter& toGbk = Open(kGbk, kUtf8);
   ForEachChar(kUtf8, text.data(), text.size(), [&](size_t offset, size_t size, bool valid) {
     if (!result.ok()) return;
     if (!valid) {
