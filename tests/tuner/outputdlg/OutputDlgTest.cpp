@@ -2,6 +2,8 @@
 // built-in processor simulator: band edits with their link group, bypass,
 // all-bypass, graphic mode, the panel's keys and its crossover rules.
 
+#include <memory>
+
 #include <QMouseEvent>
 #include <QTest>
 
@@ -125,19 +127,24 @@ TEST_F(OutputDlgTest, ABandEditChangesTheSameBandOfEveryLinkedChannelOnly) {
 
 TEST_F(OutputDlgTest, ABandEditReachesTheSimulatorAsAnElementWriteOfThatBand) {
   ProcessorSimulator* sim = view()->Link()->Simulator();
-  std::vector<int> elements;
-  std::mutex m;
-  sim->SetCommandObserver([&](const protocol::Command& c) {
-    std::lock_guard<std::mutex> g(m);
-    elements.push_back(c.element);
+  // The pump keeps calling the observer after the test's body: what it
+  // records must live as long as the observer does.
+  struct Seen {
+    std::mutex m;
+    std::vector<int> elements;
+  };
+  const auto seen = std::make_shared<Seen>();
+  sim->SetCommandObserver([seen](const protocol::Command& c) {
+    std::lock_guard<std::mutex> g(seen->m);
+    seen->elements.push_back(c.element);
   });
   type(outids::kGain + 6, "4.0");  // device code 4.0 * 10 + 600
   ASSERT_TRUE(waitUntil([&] {
     const std::vector<uint8_t> band = sim->OutputElement(0, 6);
     return band.size() == 8 && band[2] + 256 * band[3] == 640;
   }));
-  std::lock_guard<std::mutex> g(m);
-  EXPECT_NE(std::find(elements.begin(), elements.end(), 6), elements.end());
+  std::lock_guard<std::mutex> g(seen->m);
+  EXPECT_NE(std::find(seen->elements.begin(), seen->elements.end(), 6), seen->elements.end());
 }
 
 TEST_F(OutputDlgTest, AllBypassStaysOnWhileEveryBandIsBypassedOneByOne) {
