@@ -26,14 +26,16 @@ function(add_subsystem_folders)
 endfunction()
 
 # The tests a ThreadSanitizer tree builds (target thread_tests) and runs:
-# every tuner test (that tree has no GUI) and the tests marked THREADS. There
-# the others are neither built by default nor registered.
+# every tuner test (that tree has no GUI) and the tests marked THREADS. With
+# ONLY_PLAIN_TESTS a tree builds and runs only the tests marked PLAIN (their
+# figures mean something only without sanitizers). Elsewhere the others are
+# neither built by default nor registered.
 add_custom_target(thread_tests)
 
-# project_test(NAME <exe> LABEL <tuner|mediahost> SOURCES ... [LIBS ...] [ENV ...] [TIMEOUT s] [THREADS])
+# project_test(NAME <exe> LABEL <tuner|mediahost> SOURCES ... [LIBS ...] [ENV ...] [TIMEOUT s] [THREADS] [PLAIN])
 # Builds one GoogleTest executable and registers each of its tests with CTest.
 function(project_test)
-  cmake_parse_arguments(T "THREADS" "NAME;LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "THREADS;PLAIN" "NAME;LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
@@ -41,10 +43,14 @@ function(project_test)
   if(T_THREADS OR T_LABEL STREQUAL "tuner")
     set(in_thread_set ON)
   endif()
-  if(SANITIZE MATCHES "thread" AND NOT in_thread_set)
-    add_executable(${T_NAME} EXCLUDE_FROM_ALL ${T_SOURCES})
-  else()
+  set(in_this_tree ON)
+  if((SANITIZE MATCHES "thread" AND NOT in_thread_set) OR (ONLY_PLAIN_TESTS AND NOT T_PLAIN))
+    set(in_this_tree OFF)
+  endif()
+  if(in_this_tree)
     add_executable(${T_NAME} ${T_SOURCES})
+  else()
+    add_executable(${T_NAME} EXCLUDE_FROM_ALL ${T_SOURCES})
   endif()
   if(in_thread_set)
     add_dependencies(thread_tests ${T_NAME})
@@ -63,7 +69,7 @@ function(project_test)
   if(TARGET nopidfd)
     add_dependencies(${T_NAME} nopidfd)
   endif()
-  if(SANITIZE MATCHES "thread" AND NOT in_thread_set)
+  if(NOT in_this_tree)
     return()
   endif()
   gtest_discover_tests(${T_NAME}
