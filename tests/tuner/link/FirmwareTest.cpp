@@ -8,6 +8,7 @@
 #include <numeric>
 
 #include "tests/tuner/link/SimulatorFixture.h"
+#include "tests/tuner/model/ModelFixtures.h"
 #include "tuner/link/FirmwareImage.h"
 #include "tuner/link/FirmwarePackets.h"
 #include "tuner/link/FirmwareUpdate.h"
@@ -341,16 +342,11 @@ TEST_F(FirmwareUpdateTest, NoDeviceWithinTheSearchTime) {
 }
 
 TEST_F(FirmwareUpdateTest, BadFilesAreRefusedWithTheirMessages) {
-  struct Recorder : Notifier {
-    void ShowMessage(const std::string& text) override { shown.push_back(text); }
-    std::vector<std::string> shown;
-  } recorder;
-  SetNotifier(&recorder);
+  RecordingNotifier recorder;
   g_bChinese = 0;
   EXPECT_FALSE(update.Load("/nonexistent/x.dsp"));
   EXPECT_FALSE(update.Load(WriteFile("upper.DSP", Counting(10))));
   EXPECT_TRUE(update.Load(WriteFile("hand.contr", Counting(10))));
-  SetNotifier(nullptr);
   ASSERT_EQ(recorder.shown.size(), 3u);
   EXPECT_EQ(recorder.shown[0], "Hex File error!");
   EXPECT_EQ(recorder.shown[1], "升级文件类型错误！");
@@ -360,11 +356,7 @@ TEST_F(FirmwareUpdateTest, BadFilesAreRefusedWithTheirMessages) {
 
 // A path naming no regular file is a file error at once, never a wait.
 TEST_F(FirmwareUpdateTest, FoldersFifosAndDevicesAreFileErrors) {
-  struct Recorder : Notifier {
-    void ShowMessage(const std::string& text) override { shown.push_back(text); }
-    std::vector<std::string> shown;
-  } recorder;
-  SetNotifier(&recorder);
+  RecordingNotifier recorder;
   g_bChinese = 0;
   const std::string folder = WriteFile("folder.dsp", {});
   std::filesystem::remove(folder);
@@ -376,7 +368,6 @@ TEST_F(FirmwareUpdateTest, FoldersFifosAndDevicesAreFileErrors) {
   std::filesystem::remove(zero);
   std::filesystem::create_symlink("/dev/zero", zero);
   for (const std::string& path : {folder, fifo, zero}) EXPECT_FALSE(update.Load(path)) << path;
-  SetNotifier(nullptr);
   EXPECT_EQ(recorder.shown, std::vector<std::string>(3, "Hex File error!"));
   std::filesystem::remove(folder);
 }
