@@ -350,7 +350,7 @@ void MainForm::RefillCrossover(int n) {
       g.slope->setCurSel(g.filter.Slope());
     }
   }
-  tool_[ids::kAllBypass]->setOn(AllBandsBypassed(n));
+  tool_[ids::kAllBypass]->setOn(model_.Out(n).Filters().AllBandsInactive());
 }
 
 void MainForm::ShowChannelGain(int ch) {

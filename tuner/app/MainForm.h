@@ -218,7 +218,6 @@ class MainForm : public QObject {
   void ShowLinkGroups();
   void ShowLinkOff();
   void ExportTo(int command);
-  bool AllBandsBypassed(int ch) const;
   int PartnerOf(int ch) const;
 
   CDSP550View& view_;

@@ -164,21 +164,13 @@ void MainForm::SendGroupWholeMuted(int n) {
   RestoreLinkGroup(n);
 }
 
-bool MainForm::AllBandsBypassed(int ch) const {
-  const CKTV_OutData& out = model_.Out(ch);
-  for (int b = 0; b < ::layout::kBandCount; ++b) {
-    if (!out.Band(b).IsInactive()) return false;
-  }
-  return true;
-}
-
 // Switching off restores each band's own bypass state from before, so bands
 // that were bypassed one by one stay bypassed and all-bypass stays on.
 void MainForm::ToggleAllBypass() {
   edits::ChannelEdits e = Edits();
   {
     LinkGuard hold(engine_.Lock());
-    e.SetGroupAllBypass(current_, !AllBandsBypassed(current_));
+    e.SetGroupAllBypass(current_, !model_.Out(current_).Filters().AllBandsInactive());
     SendGroupWholeMuted(current_);
   }
   ShowEdit(e.Report());

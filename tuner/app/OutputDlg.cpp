@@ -249,16 +249,8 @@ void OutputDlg::ShowBand(int b) {
   ShowBandBypass(*bypass_[b], f);
 }
 
-bool OutputDlg::AllBandsBypassed() const {
-  const CKTV_OutData& out = model_.Out(current_);
-  for (int b = 0; b < ol::kBands; ++b) {
-    if (!out.Band(b).IsInactive()) return false;
-  }
-  return true;
-}
-
 void OutputDlg::ShowAllBypass() {
-  allBypassShown_ = AllBandsBypassed();
+  allBypassShown_ = Current().Filters().AllBandsInactive();
   const CKTV_OutData& out = Current();
   app::ShowAllBypass(*allBypass_, allBypassShown_, out);
   app::ShowAllBypass(*allBypassTwin_, allBypassShown_, out);

@@ -109,7 +109,6 @@ class OutputDlg : public QWidget, public OutputPanel {
   void ShowMode(int mode);
   void ShowBand(int band);
   void ShowAllBypass();
-  bool AllBandsBypassed() const;
   void ShowChannelValues();
   void Highlight(int band, controls::NumEdit* edit);
   void RedrawGraph(int index = -1);

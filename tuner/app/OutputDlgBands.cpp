@@ -135,7 +135,7 @@ void OutputDlg::ToggleAllBypass() {
   edits::ChannelEdits e = Edits();
   {
     LinkGuard hold(lock_);
-    e.SetGroupAllBypass(current_, !AllBandsBypassed());
+    e.SetGroupAllBypass(current_, !Current().Filters().AllBandsInactive());
   }
   ShowEdit(e.Report());
 }

@@ -60,6 +60,13 @@ void CKTVEQ::Bypass(int v) {
   for (int i = 0; i < BandCount(); ++i) filters_[i].Bypass(v);
 }
 
+bool CKTVEQ::AllBandsInactive() const {
+  for (int i = 0; i < BandCount(); ++i) {
+    if (!filters_[i].IsInactive()) return false;
+  }
+  return true;
+}
+
 bool CKTVEQ::AnyBandPending() const {
   for (int i = 0; i < BandCount(); ++i) {
     if (filters_[i].IsPending()) return true;

@@ -29,6 +29,8 @@ class CKTVEQ {
 
   void SetGraphicMode(int on);
   void Bypass(int v);
+  // Every band switched off: what the all-bypass buttons show.
+  bool AllBandsInactive() const;
   bool AnyBandPending() const;
   void ClearPending();
 
