@@ -1,15 +1,14 @@
 #pragma once
 // The model printed as tunerctl prints it, cheaply enough for millions of
 // runs: the table on every input (it reads every value the JSON reads,
-// through the same lookups), the JSON, fifty times dearer, whenever the texts
-// it escapes differ from the last ones it printed (its own risk is text).
+// through the same lookups), the JSON, fifty times dearer, once for each set
+// of texts it escapes (its own risk is text).
 
 #include "tuner/cli/SettingsDump.h"
 #include "tuner/model/CKTV_Data.h"
 
-#include <map>
 #include <string>
-#include <tuple>
+#include <unordered_set>
 
 inline std::string textsOf(const CKTV_Data& model, const DumpParts& parts)
 {
@@ -24,11 +23,14 @@ inline std::string textsOf(const CKTV_Data& model, const DumpParts& parts)
 inline void printAsTunerctl(const CKTV_Data& model, const DumpParts& parts = {})
 {
     (void)DumpTable(model, parts);
-    static std::map<std::tuple<bool, bool, int>, std::string> printedFor; // one per kind of printout
-    std::string& printed = printedFor[{parts.identification, parts.system, parts.slotNames}];
-    std::string texts = textsOf(model, parts);
-    if (texts == printed)
+    // Texts already printed, with the kind of printout; bounded, forgotten when full.
+    static std::unordered_set<std::string> printed;
+    std::string key = std::to_string(parts.identification) + std::to_string(parts.system)
+        + std::to_string(parts.slotNames) + '\n' + textsOf(model, parts);
+    if (printed.count(key))
         return;
+    if (printed.size() >= 100000)
+        printed.clear();
     (void)DumpJson(model, parts);
-    printed = std::move(texts);
+    printed.insert(std::move(key));
 }
