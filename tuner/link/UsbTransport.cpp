@@ -11,6 +11,8 @@ using std::chrono::milliseconds;
 namespace {
 // Reads are waited for in slices so that a closed device ends the wait soon.
 constexpr int kReadSliceMs = 50;
+// Bounds the discarding of stale reports, should a device never stop sending.
+constexpr int kMaxStaleReports = 64;
 }  // namespace
 
 UsbTransport::UsbTransport(CKTVCommand& engine, HidBackend& backend, SettingsStore* claims, LinkTimings timings)
@@ -28,6 +30,7 @@ std::string UsbTransport::DevicePath() const {
 
 void UsbTransport::Adopt(std::unique_ptr<HidDevice> device, const std::string& path) {
   device_ = std::move(device);
+  writeFailed_ = false;
   {
     std::lock_guard<std::mutex> hold(pathMutex_);
     devicePath_ = path;
@@ -167,6 +170,7 @@ bool UsbTransport::WriteHead(int reportTimeoutMs) {
   LinkGuard hold(engine_.Lock());
   CSendData* head = engine_.Head();
   if (!head) return false;
+  if (head->position == 0) DiscardStaleInput();
   while (head->HasMoreToSend()) {
     if (!deviceOpen_) return false;
     output_.fill(0);
@@ -174,11 +178,22 @@ bool UsbTransport::WriteHead(int reportTimeoutMs) {
     std::memcpy(output_.data() + 1, head->data.data() + head->position, taken);
     head->position += taken;
     if (!device_->Write(output_.data(), reportTimeoutMs)) {
+      writeFailed_ = true;
       PostFailure();
       return false;
     }
   }
   return true;
+}
+
+// Reports that wait before a command goes out answer no part of it (the rest
+// of a reply the device sent twice, say). Read as the start of its reply,
+// a byte in them that looks like a frame start would swallow the real one.
+void UsbTransport::DiscardStaleInput() {
+  if (writeFailed_) return;  // that write may still be running: no read meanwhile
+  for (int n = 0; n < kMaxStaleReports && device_->Read(input_.data(), 0) == 1; ++n) {
+  }
+  input_.fill(0);
 }
 
 bool UsbTransport::ReadReply(int readTimeoutMs, int stepLimitMs) {

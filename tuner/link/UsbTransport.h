@@ -59,7 +59,8 @@ class UsbTransport {
   // The pieces of an exchange, for the firmware update's own step (which
   // runs without holding the link lock across its long waits; these take it
   // only around the queue and the parser).
-  // Writes the head command report by report, each allowed reportTimeoutMs.
+  // Writes the head command report by report, each allowed reportTimeoutMs,
+  // after dropping input reports that were waiting before it went out.
   // False when nothing was written (no head, device closed or failed).
   bool WriteHead(int reportTimeoutMs);
   // Reads reports until one completes a reply (true). Waits at most
@@ -90,6 +91,7 @@ class UsbTransport {
   // 1 report, 0 time-out, -1 device failure; gives up early when the device
   // is closed.
   int ReadReport(uint8_t* report, int timeoutMs);
+  void DiscardStaleInput();
   void Claim(const std::string& path);
   void Adopt(std::unique_ptr<HidDevice> device, const std::string& path);
 
@@ -102,6 +104,7 @@ class UsbTransport {
   std::string devicePath_;
   std::unique_ptr<HidDevice> device_;  // used by the pump only while it runs
   std::atomic<bool> deviceOpen_{false};
+  bool writeFailed_ = false;  // a write to this device did not finish in time
 
   std::thread pump_;
   std::atomic<bool> alive_{false};

@@ -49,6 +49,11 @@ void ProcessorSimulator::ReceiveReport(const uint8_t* report) {
     incoming_.insert(incoming_.end(), data, data + kReportData);
     const size_t length = CommandLength(incoming_.data(), incoming_.size());
     if (length == 0 || incoming_.size() < length) return;
+    if (faults_.unplugAfterCommands > 0 && --faults_.unplugAfterCommands == 0) {
+      replugAt_.reset();
+      Vanish();
+      return;
+    }
     handled = HandleFrame(incoming_.data(), length);
     incoming_.clear();
     observer = observer_;
@@ -104,15 +109,29 @@ int ProcessorSimulator::TakeReport(uint8_t* report, int timeoutMs) {
 void ProcessorSimulator::Reply(const ReplyHeader& h, const uint8_t* payload, size_t n, int delayMs,
                                bool restartAfter) {
   if (faults_.silent) return;
-  std::vector<uint8_t> stream = BuildReply(h, payload, n);
+  std::vector<uint8_t> reply = BuildReply(h, payload, n);
   if (faults_.corruptChecksums > 0) {
     --faults_.corruptChecksums;
-    stream[stream.size() - 2] ^= 0x5A;
+    reply[reply.size() - 2] ^= 0x5A;
   }
+  size_t replyEnd = 0;
+  const std::vector<Report> reports = SplitIntoReports(OnTheWire(reply, &replyEnd));
   const auto ready = Clock::now() + std::chrono::milliseconds(faults_.replyDelayMs + delayMs);
-  for (const Report& r : SplitIntoReports(stream)) outgoing_.push_back({ready, r, false});
-  outgoing_.back().restartAfter = restartAfter;
+  const size_t first = outgoing_.size();
+  for (const Report& r : reports) outgoing_.push_back({ready, r, false});
+  // The restart follows the reply itself, not a copy that nobody reads.
+  outgoing_[first + (replyEnd - 1) / kReportData].restartAfter = restartAfter;
   replyReady_.notify_all();
+}
+
+std::vector<uint8_t> ProcessorSimulator::OnTheWire(const std::vector<uint8_t>& reply, size_t* replyEnd) const {
+  std::vector<uint8_t> stream;
+  if (faults_.splitReplies > 0) stream.assign(kReportData - faults_.splitReplies % kReportData, 0);
+  stream.insert(stream.end(), faults_.strayBytes.begin(), faults_.strayBytes.end());
+  stream.insert(stream.end(), reply.begin(), reply.end());
+  *replyEnd = stream.size();
+  if (faults_.doubledReplies) stream.insert(stream.end(), reply.begin(), reply.end());
+  return stream;
 }
 
 void ProcessorSimulator::Acknowledge(const Command& c) { Reply(AnswerTo(c, kAck)); }

@@ -31,6 +31,11 @@ struct SimulatorFaults {
   int restartMs = 1500;         // after stage 176 the loader appears anew so late ...
   bool neverReturn = false;     // ... or never
   bool stalledWrites = false;   // reports are not taken: writes time out
+  int unplugAfterCommands = 0;  // pulled out as the Nth command from now arrives
+  // How the replies are laid into reports:
+  bool doubledReplies = false;  // every reply twice, the copy packed right behind it
+  int splitReplies = 0;         // every reply starts so many bytes before a report ends
+  std::vector<uint8_t> strayBytes = {};  // sent before every reply
 };
 
 class ProcessorSimulator {
@@ -129,6 +134,9 @@ class ProcessorSimulator {
   void RefreshPlug() const;
   void Data(const protocol::Command& c, const uint8_t* payload, size_t n);
   void Acknowledge(const protocol::Command& c);
+  // The reply stream as the faults lay it out; *replyEnd is where the reply's
+  // first copy ends in it.
+  std::vector<uint8_t> OnTheWire(const std::vector<uint8_t>& reply, size_t* replyEnd) const;
 
   mutable std::mutex mutex_;
   std::condition_variable replyReady_;

@@ -42,7 +42,9 @@ class MemorySettings : public SettingsStore {
 
 class SimulatorLink : public ::testing::Test {
  protected:
-  SimulatorLink() { engine.SetOwner(&events); }
+  explicit SimulatorLink(LinkTimings timings = FastTimings()) : link{engine, backend, &claims, timings} {
+    engine.SetOwner(&events);
+  }
   ~SimulatorLink() override {
     link.Shutdown();
     g_bConnected = 0;
@@ -86,7 +88,7 @@ class SimulatorLink : public ::testing::Test {
   CKTV_Data model;
   CKTVCommand engine{model};
   LinkEventQueue events;
-  Connection link{engine, backend, &claims, FastTimings()};
+  Connection link;
   std::vector<int> seen;
   std::vector<LinkOutcome> outcomes;
 };
