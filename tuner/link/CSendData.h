@@ -8,7 +8,7 @@
 struct CSendData {
   std::vector<uint8_t> data;  // the frame
   int length = 0;
-  int attempts = 0;
+  int attempts = 0;       // times sent from its first byte
   int progressIndex = 0;  // position in its batch; 0 = no progress step
   int lastOfRead = 0;
   int lastOfWrite = 0;

@@ -13,6 +13,10 @@ namespace {
 constexpr int kReadSliceMs = 50;
 // Bounds the discarding of stale reports, should a device never stop sending.
 constexpr int kMaxStaleReports = 64;
+// A command the processor asks for again and again (a cable that spoils every
+// frame, a request it cannot take) fails the link rather than holding the
+// batch, and the transfer display over the window, for ever.
+constexpr int kMaxSends = 10;
 }  // namespace
 
 UsbTransport::UsbTransport(CKTVCommand& engine, HidBackend& backend, SettingsStore* claims, LinkTimings timings)
@@ -158,10 +162,16 @@ void UsbTransport::MarkStepStart() { stepStart_ = Clock::now(); }
 
 int UsbTransport::WriteStep() {
   if (!device_ || !deviceOpen_) return 0;
-  if (!engine_.Head()) {
+  CSendData* head = engine_.Head();
+  if (!head) {
     engine_.EnqueueNextPending();
     return 0;
   }
+  if (head->attempts >= kMaxSends) {
+    if (head->attempts++ == kMaxSends) PostFailure();
+    return 0;
+  }
+  if (head->position == 0) ++head->attempts;
   return WriteHead(timings_.writeTimeoutMs) ? 1 : 0;
 }
 

@@ -32,11 +32,12 @@ std::ostream& operator<<(std::ostream& os, End e) {
   return os << names[static_cast<int>(e)];
 }
 
-enum Phase { kIdentify, kReadBack, kEdit, kStoreSlot, kBackUp, kFirmware, kPhaseCount };
-const char* const kPhaseNames[kPhaseCount] = {"Identify", "ReadBack", "Edit", "StoreSlot", "BackUp", "Firmware"};
+enum Phase { kIdentify, kReadBack, kEdit, kStoreSlot, kLoadSlot, kBackUp, kFirmware, kPhaseCount };
+const char* const kPhaseNames[kPhaseCount] = {"Identify",  "ReadBack", "Edit",    "StoreSlot",
+                                              "LoadSlot",  "BackUp",   "Firmware"};
 // The command, counted from the one the fault is armed after, on which the
 // processor is pulled out: always inside the phase.
-const int kUnplugAt[kPhaseCount] = {1, 4, 1, 4, 10, 2};
+const int kUnplugAt[kPhaseCount] = {1, 4, 1, 4, 4, 10, 2};
 
 struct FaultRow {
   const char* name;
@@ -48,26 +49,27 @@ struct FaultRow {
 // checksum is dropped and the read times out; a firmware packet refused twice
 // fails the update; the update sees no data replies, so empty ones are harmless.
 const FaultRow kFaults[] = {
-    // name                   arm                                                    Id Rb Ed St Bu Fw
-    {"Silent", [](SimulatorFaults& f, Phase) { f.silent = true; }, {L, L, L, L, L, L}},
-    {"Slow", [](SimulatorFaults& f, Phase) { f.replyDelayMs = 15; }, {R, R, R, R, R, R}},
-    {"Unplugged", [](SimulatorFaults& f, Phase p) { f.unplugAfterCommands = kUnplugAt[p]; }, {L, L, L, L, L, L}},
-    {"BadChecksum", [](SimulatorFaults& f, Phase) { f.corruptChecksums = 1; }, {L, L, L, L, L, L}},
-    {"ResendRequests", [](SimulatorFaults& f, Phase) { f.resendRequests = 2; }, {R, R, R, R, R, L}},
-    {"EmptyReplies", [](SimulatorFaults& f, Phase) { f.emptyDataReplies = true; }, {O, O, O, O, O, R}},
-    {"TwoFramesInOneReport", [](SimulatorFaults& f, Phase) { f.doubledReplies = true; }, {R, R, R, R, R, R}},
-    {"SplitInTheSyncBytes", [](SimulatorFaults& f, Phase) { f.splitReplies = 2; }, {R, R, R, R, R, R}},
-    {"SplitInTheLength", [](SimulatorFaults& f, Phase) { f.splitReplies = 13; }, {R, R, R, R, R, R}},
+    // name                   arm                                                    Id Rb Ed St Ld Bu Fw
+    {"Silent", [](SimulatorFaults& f, Phase) { f.silent = true; }, {L, L, L, L, L, L, L}},
+    {"Slow", [](SimulatorFaults& f, Phase) { f.replyDelayMs = 15; }, {R, R, R, R, R, R, R}},
+    {"Unplugged", [](SimulatorFaults& f, Phase p) { f.unplugAfterCommands = kUnplugAt[p]; }, {L, L, L, L, L, L, L}},
+    {"BadChecksum", [](SimulatorFaults& f, Phase) { f.corruptChecksums = 1; }, {L, L, L, L, L, L, L}},
+    {"ResendRequests", [](SimulatorFaults& f, Phase) { f.resendRequests = 2; }, {R, R, R, R, R, R, L}},
+    {"EndlessResendRequests", [](SimulatorFaults& f, Phase) { f.resendRequests = 1 << 30; }, {L, L, L, L, L, L, L}},
+    {"EmptyReplies", [](SimulatorFaults& f, Phase) { f.emptyDataReplies = true; }, {O, O, O, O, O, O, R}},
+    {"TwoFramesInOneReport", [](SimulatorFaults& f, Phase) { f.doubledReplies = true; }, {R, R, R, R, R, R, R}},
+    {"SplitInTheSyncBytes", [](SimulatorFaults& f, Phase) { f.splitReplies = 2; }, {R, R, R, R, R, R, R}},
+    {"SplitInTheLength", [](SimulatorFaults& f, Phase) { f.splitReplies = 13; }, {R, R, R, R, R, R, R}},
     {"StrayBytesFirst",
      [](SimulatorFaults& f, Phase) { f.strayBytes = {0x00, 0xA2, 0xA2, 0x5A, 0xFF, 0x13}; },
-     {R, R, R, R, R, R}},
+     {R, R, R, R, R, R, R}},
 };
 constexpr int kFaultCount = sizeof kFaults / sizeof kFaults[0];
 
 // Link messages of the watcher, as the view receives them.
 constexpr int kDeviceArrived = 0x7F00, kDeviceRemoved = 0x7F01;
 
-constexpr int kStoredSlot = 4, kEditedChannel = 2, kEditedDelay = 1006;  // 0x03EE: a frame start on the wire
+constexpr int kStoredSlot = 4, kLoadedSlot = 2, kEditedChannel = 2, kEditedDelay = 1006;  // 0x03EE: a frame start on the wire
 constexpr int kMarkedChannel = 3, kMarkedDelay = 77;
 
 LinkTimings ShortTimeouts() {
@@ -212,12 +214,13 @@ class FaultMatrix : public SimulatorLink, public ::testing::WithParamInterface<s
   End ConnectWith(bool armAtOnce);
   End Edit();
   End StoreSlot();
+  End LoadSlot();
   End BackUp();
   End Firmware();
   End RunPhase() {
-    static End (FaultMatrix::*const runs[kPhaseCount])() = {&FaultMatrix::Identify,  &FaultMatrix::ReadBack,
-                                                            &FaultMatrix::Edit,      &FaultMatrix::StoreSlot,
-                                                            &FaultMatrix::BackUp,    &FaultMatrix::Firmware};
+    static End (FaultMatrix::*const runs[kPhaseCount])() = {
+        &FaultMatrix::Identify, &FaultMatrix::ReadBack, &FaultMatrix::Edit,    &FaultMatrix::StoreSlot,
+        &FaultMatrix::LoadSlot, &FaultMatrix::BackUp,   &FaultMatrix::Firmware};
     return (this->*runs[ThePhase()])();
   }
 
@@ -228,6 +231,19 @@ class FaultMatrix : public SimulatorLink, public ::testing::WithParamInterface<s
     EXPECT_EQ(g_bConnected, 0);
     LinkGuard hold(engine.Lock());
     EXPECT_EQ(engine.Count(), 0);
+  }
+
+  // Nothing of the fault stays behind: once the processor is mended (and
+  // plugged in again), connecting reads it back as ever.
+  void ExpectReconnects() {
+    watcher_.reset();
+    sim->SetCommandObserver(nullptr);
+    sim->SetFaults({});
+    sim->Replug();
+    ended_ = R;
+    readBack_ = false;
+    ASSERT_TRUE(link.ConnectFirst());
+    EXPECT_EQ(Drive([&] { return readBack_; }), R) << "connecting again";
   }
 
   std::string Scratch(const std::string& name) {
@@ -320,6 +336,28 @@ End FaultMatrix::StoreSlot() {
   return end;
 }
 
+End FaultMatrix::LoadSlot() {
+  if (!Connected()) return End::kHang;
+  StartWatcher();
+  readBack_ = false;
+  const int before = ModelDelay(kMarkedChannel);
+  const Bytes memory = sim->State();
+  ArmAfter([](const protocol::Command& c) { return c.operation == protocol::kRead && c.slot == kLoadedSlot; });
+  EXPECT_TRUE(ops.LoadSlot(kLoadedSlot).ok);
+  End end = Drive([&] { return readBack_; });
+  if (end == R) end = Settle();
+  EXPECT_TRUE(sim->State() == memory) << "reading changed the processor";
+  if (end == R) {
+    for (int ch = 0; ch < kChannelCount; ++ch) {
+      EXPECT_TRUE(LiveRecord(ch) == sim->ChannelRecord(kLoadedSlot, ch)) << "CH" << ch + 1;
+    }
+    EXPECT_EQ(ModelDelay(kMarkedChannel), bytes::GetI16(sim->ChannelRecord(kLoadedSlot, kMarkedChannel).data() + kDelay));
+  } else {
+    EXPECT_EQ(ModelDelay(kMarkedChannel), before) << "settings applied from a recall that failed";
+  }
+  return end;
+}
+
 End FaultMatrix::BackUp() {
   if (!Connected()) return End::kHang;
   StartWatcher();
@@ -391,6 +429,7 @@ TEST_P(FaultMatrix, EndsInItsDesignedState) {
     Linger(100ms);  // the watcher's removal, a failure posted late
     ExpectLinkClosed();
     EXPECT_EQ(messages_, 1) << "the user is told once";
+    ExpectReconnects();
   }
   if (end == R && ThePhase() != kFirmware) {
     EXPECT_TRUE(link.IsConnected());
