@@ -46,8 +46,9 @@ struct FaultRow {
 };
 
 // The designed end of each fault in each phase. A reply that fails its
-// checksum is dropped and the read times out; a firmware packet refused twice
-// fails the update; the update sees no data replies, so empty ones are harmless.
+// checksum is dropped and the read times out; a command asked for ten times,
+// or a firmware packet refused twice, fails the link; an empty data reply
+// means old firmware, but the update gets no data replies at all.
 const FaultRow kFaults[] = {
     // name                   arm                                                    Id Rb Ed St Ld Bu Fw
     {"Silent", [](SimulatorFaults& f, Phase) { f.silent = true; }, {L, L, L, L, L, L, L}},
@@ -69,7 +70,8 @@ constexpr int kFaultCount = sizeof kFaults / sizeof kFaults[0];
 // Link messages of the watcher, as the view receives them.
 constexpr int kDeviceArrived = 0x7F00, kDeviceRemoved = 0x7F01;
 
-constexpr int kStoredSlot = 4, kLoadedSlot = 2, kEditedChannel = 2, kEditedDelay = 1006;  // 0x03EE: a frame start on the wire
+constexpr int kStoredSlot = 4, kLoadedSlot = 2;
+constexpr int kEditedChannel = 2, kEditedDelay = 1006;  // 0x03EE: a frame start on the wire
 constexpr int kMarkedChannel = 3, kMarkedDelay = 77;
 
 LinkTimings ShortTimeouts() {
@@ -128,9 +130,10 @@ class FaultMatrix : public SimulatorLink, public ::testing::WithParamInterface<s
   }
 
   void StartWatcher() {
-    watcher_ = std::make_unique<DeviceWatcher>(
-        backend, [this](bool arrived, const std::string&) { events.Post(arrived ? kDeviceArrived : kDeviceRemoved, 0, 0); },
-        20);
+    auto post = [this](bool arrived, const std::string&) {
+      events.Post(arrived ? kDeviceArrived : kDeviceRemoved, 0, 0);
+    };
+    watcher_ = std::make_unique<DeviceWatcher>(backend, post, 20);
   }
 
   // The view's side: handles the link's and the watcher's messages until
@@ -199,6 +202,14 @@ class FaultMatrix : public SimulatorLink, public ::testing::WithParamInterface<s
   int ModelDelay(int ch) {
     LinkGuard hold(engine.Lock());
     return model.Out(ch).Delay();
+  }
+  // The live image and the channels hold what the processor has in slot
+  // (0: its live settings).
+  void ExpectLiveHolds(int slot) {
+    for (int ch = 0; ch < kChannelCount; ++ch) {
+      EXPECT_TRUE(LiveRecord(ch) == sim->ChannelRecord(slot, ch)) << "CH" << ch + 1;
+    }
+    EXPECT_EQ(ModelDelay(kMarkedChannel), bytes::GetI16(sim->ChannelRecord(slot, kMarkedChannel).data() + kDelay));
   }
 
   // Connected and read back before the fault is armed.
@@ -283,8 +294,7 @@ End FaultMatrix::ConnectWith(bool armAtOnce) {
   if (end == R) end = Settle();
   EXPECT_TRUE(sim->State() == memory) << "reading changed the processor";
   if (end == R) {
-    for (int ch = 0; ch < kChannelCount; ++ch) EXPECT_TRUE(LiveRecord(ch) == sim->ChannelRecord(0, ch)) << "CH" << ch + 1;
-    EXPECT_EQ(ModelDelay(kMarkedChannel), bytes::GetI16(sim->ChannelRecord(0, kMarkedChannel).data() + kDelay));
+    ExpectLiveHolds(0);
   } else {
     EXPECT_EQ(ModelDelay(kMarkedChannel), kMarkedDelay) << "settings applied from a read-back that failed";
   }
@@ -348,10 +358,7 @@ End FaultMatrix::LoadSlot() {
   if (end == R) end = Settle();
   EXPECT_TRUE(sim->State() == memory) << "reading changed the processor";
   if (end == R) {
-    for (int ch = 0; ch < kChannelCount; ++ch) {
-      EXPECT_TRUE(LiveRecord(ch) == sim->ChannelRecord(kLoadedSlot, ch)) << "CH" << ch + 1;
-    }
-    EXPECT_EQ(ModelDelay(kMarkedChannel), bytes::GetI16(sim->ChannelRecord(kLoadedSlot, kMarkedChannel).data() + kDelay));
+    ExpectLiveHolds(kLoadedSlot);
   } else {
     EXPECT_EQ(ModelDelay(kMarkedChannel), before) << "settings applied from a recall that failed";
   }
