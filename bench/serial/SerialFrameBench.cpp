@@ -31,8 +31,7 @@ void AssembleFrames(benchmark::State& state)
     FrameCodec::Assembler assembler;
     int accepted = 0;
     for (auto _ : state) {
-        for (char c : bytes)
-            accepted += assembler.feed(quint8(c)) == FrameCodec::Assembler::Result::Accepted;
+        assembler.feed(bytes, [&](const Frame&) { ++accepted; });
         benchmark::DoNotOptimize(accepted);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());

@@ -72,6 +72,7 @@ void DSPSerial::read()
     if (!bytes)
         return;
     if (bytes->isEmpty()) {
+        receiver_.quiet([this](const Frame& frame) { dispatch(frame); });
         if (waiting_ && ++silentTicks_ > SilentTickLimit) {
             silentTicks_ = 0;
             waiting_ = false;
@@ -84,10 +85,7 @@ void DSPSerial::read()
 void DSPSerial::receive(const QByteArray& bytes)
 {
     waiting_ = false;
-    for (char c : bytes) {
-        if (assembler_.feed(quint8(c)) == FrameCodec::Assembler::Result::Accepted)
-            dispatch(assembler_.frame());
-    }
+    receiver_.received(bytes, [this](const Frame& frame) { dispatch(frame); });
 }
 
 void DSPSerial::send(const Frame& frame)

@@ -6,7 +6,7 @@
 
 #include "mediahost/core/Records.h"
 #include "mediahost/media/FolderBrowser.h"
-#include "mediahost/serial/FrameCodec.h"
+#include "mediahost/serial/FrameReceiver.h"
 #include "mediahost/serial/UartPort.h"
 
 #include <QObject>
@@ -123,7 +123,7 @@ private:
     bool sundryRead_ = false;
     std::array<bool, MaxOutputBlocks> outputRead_{};
 
-    FrameCodec::Assembler assembler_;
+    FrameReceiver receiver_;
     QByteArray lastSent_;
 
     System system_;

@@ -51,7 +51,46 @@ void Assembler::reset()
     expected_ = -1;
 }
 
-Assembler::Result Assembler::feed(quint8 byte)
+int Assembler::feed(const QByteArray& bytes, const FrameSink& onFrame)
+{
+    int rejected = 0;
+    for (char c : bytes) {
+        Result result = step(quint8(c));
+        if (result == Result::Accepted)
+            onFrame(frame_);
+        if (result == Result::Rejected)
+            rejected += 1 + searchAgain(absorbed_, onFrame);
+    }
+    return rejected;
+}
+
+void Assembler::dropPartial(const FrameSink& onFrame)
+{
+    if (!inFrame_)
+        return;
+    const int stored = position_;
+    reject(stored);
+    searchAgain(absorbed_, onFrame);
+}
+
+int Assembler::searchAgain(QByteArray bytes, const FrameSink& onFrame)
+{
+    int rejected = 0;
+    // Each pass starts at least four bytes (a sync) further on, so this ends.
+    for (int i = 0; i < bytes.size();) {
+        const Result result = step(quint8(bytes[i++]));
+        if (result == Result::Accepted)
+            onFrame(frame_);
+        if (result == Result::Rejected) {
+            ++rejected;
+            bytes = absorbed_ + bytes.mid(i);
+            i = 0;
+        }
+    }
+    return rejected;
+}
+
+Assembler::Result Assembler::step(quint8 byte)
 {
     if (!inFrame_) {
         if (byte == SyncByte) {
@@ -70,12 +109,8 @@ Assembler::Result Assembler::feed(quint8 byte)
     area_[std::size_t(position_++)] = byte;
     if (position_ == 10) {
         const int n = area_[8] | (area_[9] << 8);
-        if (n > MaxDataSize) {
-            // More than the receive area holds: drop it and look for the
-            // next sync run.
-            reset();
-            return Result::Rejected;
-        }
+        if (n > MaxDataSize)
+            return reject(position_); // more than the receive area holds
         expected_ = n + 12;
     }
     if (position_ != expected_)
@@ -83,10 +118,16 @@ Assembler::Result Assembler::feed(quint8 byte)
     return finish();
 }
 
+Assembler::Result Assembler::reject(int stored)
+{
+    absorbed_ = QByteArray(reinterpret_cast<const char*>(area_.data()), stored);
+    reset();
+    return Result::Rejected;
+}
+
 Assembler::Result Assembler::finish()
 {
     const int n = expected_ - 12;
-    reset();
     Frame f;
     f.head = area_[0];
     f.flag = area_[1];
@@ -100,7 +141,8 @@ Assembler::Result Assembler::finish()
     const bool ok = f.flag == 1 && area_[std::size_t(n + 10)] == checksum(f)
         && area_[std::size_t(n + 11)] == Tail;
     if (!ok)
-        return Result::Rejected;
+        return reject(expected_);
+    reset();
     frame_ = std::move(f);
     return Result::Accepted;
 }

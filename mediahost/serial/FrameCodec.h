@@ -7,6 +7,7 @@
 #include <QtGlobal>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 struct Frame {
@@ -41,24 +42,35 @@ QByteArray build(const Frame& frame);
 // XOR over header, both length bytes and data.
 quint8 checksum(const Frame& frame);
 
-// Receive assembler, fed byte by byte. A frame starts after exactly three
-// 0xA2 followed by 0xA3; a run of four or more 0xA2 starts none.
+// Receive assembler, fed with the bytes of each read; a frame may straddle
+// reads. A frame starts after exactly three 0xA2 followed by 0xA3; a run of
+// four or more 0xA2 starts none.
 class Assembler {
 public:
-    enum class Result { Pending, Accepted, Rejected };
+    using FrameSink = std::function<void(const Frame&)>;
 
-    // Returns Accepted with the frame in `frame()` when a byte completes a
-    // frame with flag 1, matching checksum and tail 0xAA; Rejected when it
-    // completes (or aborts) one that fails those checks.
-    Result feed(quint8 byte);
-    const Frame& frame() const { return frame_; }
+    // Passes every frame completed with flag 1, matching checksum and tail
+    // 0xAA to `onFrame`, in order; returns how many frames were rejected
+    // (failed those checks, or announced more than the receive area holds).
+    // The bytes a rejected frame took in are searched again: a length that
+    // promised more than came must not swallow the good frames behind it.
+    int feed(const QByteArray& bytes, const FrameSink& onFrame);
+    // Gives up a partial frame (the line went quiet in the middle of it) and
+    // searches the bytes it took in again, as for a rejected frame.
+    void dropPartial(const FrameSink& onFrame);
 
     // Forget any partial frame and sync run.
     void reset();
     bool inFrame() const { return inFrame_; }
 
 private:
+    enum class Result { Pending, Accepted, Rejected };
+    // One byte; on Rejected, `absorbed_` holds what the frame took in after its sync.
+    Result step(quint8 byte);
     Result finish();
+    Result reject(int stored);
+    // Feeds what a rejected or dropped frame took in; returns the frames rejected on the way.
+    int searchAgain(QByteArray bytes, const FrameSink& onFrame);
 
     int syncCount_ = 0;
     bool inFrame_ = false;
@@ -66,6 +78,7 @@ private:
     int expected_ = -1; // stored bytes that end the frame, once the length is known
     std::array<quint8, 10 + MaxDataSize + 2> area_{};
     Frame frame_;
+    QByteArray absorbed_;
 };
 
 } // namespace FrameCodec

@@ -86,8 +86,14 @@ void Serial::poll()
     if (busy_)
         return;
     const std::optional<QByteArray> bytes = port_.readAvailable();
-    if (!bytes || bytes->isEmpty())
+    if (!bytes)
         return;
+    if (bytes->isEmpty()) {
+        busy_ = true;
+        receiver_.quiet([this](const Frame& frame) { handle(frame); });
+        busy_ = false;
+        return;
+    }
     receive(*bytes);
 }
 
@@ -96,20 +102,20 @@ void Serial::receive(const QByteArray& bytes)
     if (busy_ || bytes.isEmpty())
         return;
     busy_ = true;
-    // The assembler keeps its state between reads: at 115,200 baud a long
-    // frame regularly straddles two 10 ms polls.
-    for (char c : bytes) {
-        if (assembler_.feed(quint8(c)) != FrameCodec::Assembler::Result::Accepted)
-            continue;
-        const Frame& frame = assembler_.frame();
-        if (!dspReady_)
-            continue;
-        if (frame.head == HeadWrite)
-            handleWrite(frame);
-        else if (frame.head == HeadRequest)
-            handleRead(frame);
-    }
+    // Frames are assembled across reads: at 115,200 baud a long frame
+    // regularly straddles two 10 ms polls.
+    receiver_.received(bytes, [this](const Frame& frame) { handle(frame); });
     busy_ = false;
+}
+
+void Serial::handle(const Frame& frame)
+{
+    if (!dspReady_)
+        return;
+    if (frame.head == HeadWrite)
+        handleWrite(frame);
+    else if (frame.head == HeadRequest)
+        handleRead(frame);
 }
 
 // ---- sending ------------------------------------------------------------------

@@ -5,7 +5,7 @@
 
 #include "mediahost/core/Records.h"
 #include "mediahost/media/FolderBrowser.h"
-#include "mediahost/serial/FrameCodec.h"
+#include "mediahost/serial/FrameReceiver.h"
 #include "mediahost/serial/UartPort.h"
 
 #include <QObject>
@@ -79,6 +79,7 @@ signals:
 
 private:
     void poll();
+    void handle(const Frame& frame);
     void handleRead(const Frame& request);
     void handleWrite(const Frame& write);
     void writeOutputGroup(const Frame& write);
@@ -99,7 +100,7 @@ private:
     UartPort port_;
     QTimer pollTimer_;
     bool busy_ = false;
-    FrameCodec::Assembler assembler_;
+    FrameReceiver receiver_;
     // Group and command of the frame sent last; acknowledgements reuse them.
     quint8 txGroup_ = 0;
     quint8 txCommand_ = 0;

@@ -19,12 +19,9 @@ Frame SimDevice::makeFrame(quint8 head, quint8 group, quint8 command, quint8 sub
 
 void SimDevice::onBytes(const QByteArray& bytes)
 {
-    for (char c : bytes) {
-        if (assembler_.feed(quint8(c)) != FrameCodec::Assembler::Result::Accepted)
-            continue;
-        const Frame frame = assembler_.frame();
+    assembler_.feed(bytes, [this](const Frame& frame) {
         received_.append(frame);
         emit frameReceived(frame);
         handle(frame);
-    }
+    });
 }

@@ -6,8 +6,6 @@
 
 namespace {
 
-using Result = FrameCodec::Assembler::Result;
-
 Frame sample(quint8 head = 0x66, QByteArray data = QByteArray("\x01\x02\x03", 3))
 {
     Frame f;
@@ -23,13 +21,9 @@ Frame sample(quint8 head = 0x66, QByteArray data = QByteArray("\x01\x02\x03", 3)
 std::vector<Frame> feedAll(FrameCodec::Assembler& a, const QByteArray& bytes, int* rejected = nullptr)
 {
     std::vector<Frame> frames;
-    for (char c : bytes) {
-        const Result r = a.feed(quint8(c));
-        if (r == Result::Accepted)
-            frames.push_back(a.frame());
-        else if (r == Result::Rejected && rejected)
-            ++*rejected;
-    }
+    const int n = a.feed(bytes, [&](const Frame& f) { frames.push_back(f); });
+    if (rejected)
+        *rejected += n;
     return frames;
 }
 
@@ -126,6 +120,29 @@ TEST(FrameCodec, LengthBeyondTheReceiveAreaIsDroppedWithoutOverrun)
     const auto full = feedAll(b, FrameCodec::build(sample(0x66, QByteArray(FrameCodec::MaxDataSize, '\x22'))));
     ASSERT_EQ(full.size(), 1u);
     EXPECT_EQ(full[0].data.size(), FrameCodec::MaxDataSize);
+}
+
+// A frame that fails is searched again for the frames its span took in.
+TEST(FrameCodec, GoodFramesInsideARejectedOneAreFound)
+{
+    const QByteArray good = FrameCodec::build(sample());
+    const QByteArray start("\xA2\xA2\xA2\xA3" "\x66\x01\x00\x04\x90\x00\x00\x00", 12);
+    struct Case { const char* name; QByteArray bytes; int rejected; size_t frames; };
+    const Case cases[] = {
+        {"a length longer than what follows", start + QByteArray("\x00\x08", 2) + good + good + QByteArray(2100, '\x11'), 1, 2},
+        {"frames cut short", good.left(9) + good.left(13) + good, 2, 1},
+        {"a sync run split by the cut", good.left(12) + good.left(2) + good.mid(2), 1, 1},
+        {"nested lengths", start + QByteArray("\x00\x02", 2) + start + QByteArray("\x00\x01", 2) + good + QByteArray(600, '\x11'), 2, 1},
+    };
+    for (const Case& c : cases) {
+        FrameCodec::Assembler a;
+        int rejected = 0;
+        const auto frames = feedAll(a, c.bytes, &rejected);
+        EXPECT_EQ(rejected, c.rejected) << c.name;
+        EXPECT_EQ(frames.size(), c.frames) << c.name;
+        for (const Frame& f : frames)
+            EXPECT_EQ(f.data, sample().data) << c.name;
+    }
 }
 
 TEST(FrameCodec, ResetDropsAPartialFrame)
