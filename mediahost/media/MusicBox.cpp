@@ -186,6 +186,10 @@ void MusicBox::seekMainProess() { player_->freeze(); }
 
 void MusicBox::RecmediaInfo(QVector<MediaObjectInfo> files)
 {
+    // A batch walked before its stick was pulled may arrive after the pull.
+    files.erase(std::remove_if(files.begin(), files.end(),
+                               [this](const MediaObjectInfo& f) { return !isMounted(f.deviceUuid); }),
+                files.end());
     const int first = mediaList_.size();
     mediaList_ += files;
     for (int i = first; i < mediaList_.size(); ++i)
@@ -461,6 +465,11 @@ void MusicBox::getFiletypeLabel(QString sampleRate, const QString& decoder)
         curfile_.rateCode = *rate.rateCode;
     setServerField(QStringLiteral("IsHiFi"), int(curfile_.hiFi));
     setServerField(QStringLiteral("Currentlydecoder"), codec.label + QLatin1Char('/') + rate.label);
+}
+
+bool MusicBox::isMounted(const QString& uuid) const
+{
+    return std::any_of(deviceList_.begin(), deviceList_.end(), [&](const Deviceinformation& d) { return d.uuid == uuid; });
 }
 
 QString MusicBox::labelOfDevice(const QString& uuid) const

@@ -117,6 +117,7 @@ private:
     void saveMinuteZero();
     void writeResumeRecord(const MediaObjectInfo& entry);
     QString labelOfDevice(const QString& uuid) const;
+    bool isMounted(const QString& uuid) const;
     void setServerField(const QString& key, const QJsonValue& value) { server_->setField(key, value); }
 
     HostOptions options_;

@@ -144,6 +144,8 @@ void Player::startMplayer(const QStringList& arguments, void (Player::*reader)()
 {
     QProcess* p = new QProcess(this);
     process_ = p;
+    QStringList args = arguments;
+    args[0] = nameForMplayer(args[0]);
     p->setProcessChannelMode(QProcess::MergedChannels);
     connect(p, &QProcess::readyRead, this, reader);
     connect(p, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this, [this, p, ended] { (this->*ended)(p); });
@@ -151,7 +153,22 @@ void Player::startMplayer(const QStringList& arguments, void (Player::*reader)()
         if (error == QProcess::FailedToStart)
             (this->*ended)(p);
     });
-    p->start(mplayerPath_, arguments);
+    p->start(mplayerPath_, args);
+}
+
+// mplayer prints the name of the file it opens; a name with a line break in it
+// would put lines of the name's own making among its answers.
+QString Player::nameForMplayer(const QString& path)
+{
+    if (!path.contains(QLatin1Char('\n')) && !path.contains(QLatin1Char('\r')))
+        return path;
+    if (!links_)
+        links_ = std::make_unique<QTemporaryDir>();
+    const QString link = links_->filePath(QStringLiteral("file.") + suffix_);
+    QFile::remove(link);
+    if (!links_->isValid() || !QFile::link(path, link))
+        return path;
+    return link;
 }
 
 void Player::killProcess()

@@ -10,9 +10,11 @@
 #include <QObject>
 #include <QPointer>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 // Which engine plays the current file.
@@ -115,6 +117,7 @@ private:
     void mplayerPlaying(const QString& path);
     // `ended` runs when the process exits or cannot start, unless killed first.
     void startMplayer(const QStringList& arguments, void (Player::*reader)(), void (Player::*ended)(QProcess*));
+    QString nameForMplayer(const QString& path);
     QList<MplayerAnswer> answersOf(QProcess* source, bool log);
     void takeTagAnswers(QProcess* source);
     void takeTagAnswer(const MplayerAnswer& answer);
@@ -138,6 +141,8 @@ private:
     QString suffix_;
     qint32 totalSeconds_ = 0;
     QPointer<QProcess> process_;
+    // Links with plain names to files whose names mplayer would print badly.
+    std::unique_ptr<QTemporaryDir> links_;
     QTimer startTimer_;
     QTimer tagTimer_;
     bool playing_ = false;

@@ -19,6 +19,8 @@ public:
     int savedMinute() const { return lib_.savedMinute_; }
     // A device scan (lsblk, mount) is running.
     bool isScanning() const { return lib_.scanTool_ != nullptr; }
+    // The worker is walking a device.
+    bool isWalking() const { return !lib_.worker_->getStop(); }
 
 private:
     const MusicBox& lib_;
