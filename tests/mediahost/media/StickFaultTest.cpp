@@ -29,7 +29,7 @@ namespace {
 
 constexpr const char* Uuid = "5AFE-0001";
 
-class Stick : public ::testing::Test {
+class StickFault : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(box.isValid()); }
 
@@ -131,12 +131,12 @@ const Pull kPulls[] = {
     {"whilePlayingTheExternalPlayer", Pull::WhilePlayingTheExternalPlayer},
 };
 
-class PulledStick : public Stick, public ::testing::WithParamInterface<Pull> {};
+class StickFaultPulled : public StickFault, public ::testing::WithParamInterface<Pull> {};
 
 // The stick's files leave the list for good (none of a walk still under way
 // comes back), the player is no longer running it, the links and the remote
 // hear of no device and no files; put back, it is listed once.
-TEST_P(PulledStick, LeavesNoTraceAndComesBackWhole)
+TEST_P(StickFaultPulled, LeavesNoTraceAndComesBackWhole)
 {
     const Pull::When when = GetParam().when;
     int files = 1;
@@ -200,12 +200,12 @@ TEST_P(PulledStick, LeavesNoTraceAndComesBackWhole)
     EXPECT_EQ(entries("/R4/Get/Search/", RemoteCommandKind::Search, 15).size(), files);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sticks, PulledStick, ::testing::ValuesIn(kPulls),
+INSTANTIATE_TEST_SUITE_P(Sticks, StickFaultPulled, ::testing::ValuesIn(kPulls),
                          [](const ::testing::TestParamInfo<Pull>& i) { return std::string(i.param.name); });
 
 // A batch the worker sent before the pull but that reaches the library after
 // it: the order a busy main thread sees whenever the pull lands mid-walk.
-TEST_F(Stick, ABatchArrivingAfterThePullIsNotListed)
+TEST_F(StickFault, ABatchArrivingAfterThePullIsNotListed)
 {
     box.touch("sda1/a.mp3");
     plugIn();
@@ -242,7 +242,7 @@ const OddFile kOddFiles[] = {
     {"folderNamedLikeASong", "1-a.mp3", OddFile::Folder, true, false},
 };
 
-class OddFiles : public Stick, public ::testing::WithParamInterface<OddFile> {
+class StickFaultOddFiles : public StickFault, public ::testing::WithParamInterface<OddFile> {
 protected:
     // Creates the odd file below sda1; returns its path as bytes.
     QByteArray make(const OddFile& o)
@@ -273,7 +273,7 @@ protected:
 
 // Listed (or not), played (or skipped for the next file), shown with the name
 // it has, and every remote answer stays well-formed JSON.
-TEST_P(OddFiles, AreListedPlayedOrSkippedAndAnsweredWellFormed)
+TEST_P(StickFaultOddFiles, AreListedPlayedOrSkippedAndAnsweredWellFormed)
 {
     const OddFile& o = GetParam();
     if (o.kind == OddFile::Unreadable && ::geteuid() == 0)
@@ -314,7 +314,7 @@ TEST_P(OddFiles, AreListedPlayedOrSkippedAndAnsweredWellFormed)
     EXPECT_TRUE(waitFor([&] { return plays("2-good.flac"); }));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sticks, OddFiles, ::testing::ValuesIn(kOddFiles),
+INSTANTIATE_TEST_SUITE_P(Sticks, StickFaultOddFiles, ::testing::ValuesIn(kOddFiles),
                          [](const ::testing::TestParamInfo<OddFile>& i) { return std::string(i.param.name); });
 
 } // namespace
