@@ -171,6 +171,23 @@ QString Player::nameForMplayer(const QString& path)
     return link;
 }
 
+void Player::endPreviousProcess()
+{
+    if (!frozen_ || !process_) {
+        killProcess();
+        return;
+    }
+    // Stopped for its pulled stick: SIGKILL ends it even stopped, and it is
+    // not waited for, since it may hang on the vanished device. Left alone it
+    // would stay stopped for the life of the program, one for every pull.
+    QProcess* old = process_;
+    process_ = nullptr;
+    frozen_ = false;
+    old->disconnect(this);
+    connect(old, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), old, &QObject::deleteLater);
+    old->kill();
+}
+
 void Player::killProcess()
 {
     if (!process_)
@@ -198,8 +215,7 @@ QList<MplayerAnswer> Player::answersOf(QProcess* source, bool log)
 
 void Player::AnalysisID3(const QString& path)
 {
-    if (!frozen_)
-        killProcess();
+    endPreviousProcess();
     startMplayer({path, "-slave", "-quiet", "-zoom", "-vo", "null", "-ao", "null"}, &Player::dataReceive,
                  &Player::tagQueryEnded);
     tagTimer_.start();
@@ -347,8 +363,7 @@ void Player::update_Time()
 
 void Player::mplayerPlaying(const QString& path)
 {
-    if (!frozen_)
-        killProcess();
+    endPreviousProcess();
     startMplayer({path, "-slave", "-quiet", "-zoom", "-vo", "null"}, &Player::PlayingdataReceive,
                  &Player::playingProcessEnded);
     frozen_ = false;

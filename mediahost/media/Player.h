@@ -126,6 +126,8 @@ private:
     // sendSonginformation when there is something to play, cannotPlay otherwise.
     void reportOpened();
     void killProcess();
+    // Before a new mplayer starts: the previous one killed, a frozen one without waiting.
+    void endPreviousProcess();
     void sendCommand(const QByteArray& command);
     Songinformation currentInfo() const;
 

@@ -45,11 +45,12 @@ std::optional<QByteArray> UartPort::readAvailable()
 
 bool UartPort::send(const QByteArray& bytes)
 {
-    const bool ok = port_.isOpen() && port_.write(bytes) == bytes.size();
+    const bool room = port_.bytesToWrite() + bytes.size() <= MaxBacklogBytes;
+    const bool ok = port_.isOpen() && room && port_.write(bytes) == bytes.size();
     if (ok)
         port_.flush();
     if (!ok && !failureLogged_)
-        qDebug() << "serial write failed" << port_.portName() << port_.errorString();
+        qDebug() << "serial write failed" << port_.portName() << (room ? port_.errorString() : QStringLiteral("backlog full"));
     failureLogged_ = !ok;
     return ok;
 }

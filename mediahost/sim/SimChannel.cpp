@@ -78,6 +78,13 @@ void PtyChannel::readMaster()
         emit received(bytes);
 }
 
+void PtyChannel::setReading(bool on)
+{
+    readNotifier_->setEnabled(on);
+    if (on)
+        readMaster();
+}
+
 void PtyChannel::send(const QByteArray& bytes)
 {
     pending_.append(bytes);
@@ -105,7 +112,20 @@ DeviceChannel::DeviceChannel(const QString& name)
 {
     port_.setPortName(name);
     applyUartSettings(port_);
-    connect(&port_, &QSerialPort::readyRead, this, [this] { emit received(port_.readAll()); });
+    connect(&port_, &QSerialPort::readyRead, this, &DeviceChannel::readPort);
+}
+
+void DeviceChannel::readPort()
+{
+    if (reading_)
+        emit received(port_.readAll());
+}
+
+void DeviceChannel::setReading(bool on)
+{
+    reading_ = on;
+    if (on && port_.bytesAvailable() > 0)
+        readPort();
 }
 
 bool DeviceChannel::open(QString* error)

@@ -18,6 +18,10 @@ public:
     // The device the other side opens.
     virtual QString path() const = 0;
     virtual void send(const QByteArray& bytes) = 0;
+    // While off, nothing is read from the line: a microcontroller that has
+    // stopped taking bytes in, so the other side's writes back up. A channel
+    // with no line behind it (in memory) has nothing to hold back.
+    virtual void setReading(bool) {}
 
     // A new pseudo-terminal; null (with `error` set) when none can be made.
     static std::unique_ptr<SimChannel> openPty(QString* error);
@@ -40,6 +44,7 @@ public:
     ~PtyChannel() override;
     QString path() const override { return path_; }
     void send(const QByteArray& bytes) override;
+    void setReading(bool on) override;
 
 private:
     void readMaster();
@@ -60,7 +65,11 @@ public:
     bool open(QString* error);
     QString path() const override { return port_.portName(); }
     void send(const QByteArray& bytes) override;
+    void setReading(bool on) override;
 
 private:
+    void readPort();
+
     QSerialPort port_;
+    bool reading_ = true;
 };

@@ -23,6 +23,8 @@ public:
     // Sends any frame, or raw bytes (e.g. a frame in pieces).
     void push(const Frame& frame) { channel_->send(FrameCodec::build(frame)); }
     void sendRaw(const QByteArray& bytes) { channel_->send(bytes); }
+    // Stops (and resumes) reading what the host sends.
+    void setReading(bool on) { channel_->setReading(on); }
     // A frame from its header fields, and sending one.
     static Frame makeFrame(quint8 head, quint8 group, quint8 command, quint8 sub, const QByteArray& data);
     void sendFrame(quint8 head, quint8 group, quint8 command, quint8 sub, const QByteArray& data)

@@ -157,14 +157,18 @@ TEST_P(StickFaultPulled, LeavesNoTraceAndComesBackWhole)
     } else {
         const PlayerEngine engine =
             when == Pull::WhilePlayingTheExternalPlayer ? PlayerEngine::External : PlayerEngine::Library;
+        // For mplayer: its position answers arrive, so the playing process runs.
         ASSERT_TRUE(waitFor([&] {
             return player->engine() == engine && player->isPlaying() && beats->size() > 0
-                && beats->last().at(0).value<Heartbeat>().trackCount == 1;
+                && beats->last().at(0).value<Heartbeat>().trackCount == 1
+                && (engine == PlayerEngine::Library || (player->mplayerPid() != 0 && server->field("Playbacktime").toInt() >= 2));
         }));
     }
 
     pull(true);
     ASSERT_TRUE(MediaSandbox::scan(*lib));
+    const qint64 frozenPid = player->isFrozen() ? player->mplayerPid() : 0;
+    EXPECT_EQ(frozenPid != 0, when == Pull::WhilePlayingTheExternalPlayer);
     const bool walkingAtThePull = probe(*lib).isWalking();
     EXPECT_FALSE(player->isPlaying());
     EXPECT_EQ(probe(*lib).currentIndex(), 0);
@@ -198,6 +202,12 @@ TEST_P(StickFaultPulled, LeavesNoTraceAndComesBackWhole)
     spin(100);
     EXPECT_EQ(probe(*lib).mediaList().size(), files);
     EXPECT_EQ(entries("/R4/Get/Search/", RemoteCommandKind::Search, 15).size(), files);
+    if (frozenPid) {
+        // The next file's mplayer replaces the one stopped for the pull, which ends.
+        lib->NextSong();
+        ASSERT_TRUE(waitFor([&] { return player->mplayerPid() != 0 && player->mplayerPid() != frozenPid; }));
+        EXPECT_TRUE(waitFor([&] { return !QFileInfo::exists(QStringLiteral("/proc/%1").arg(frozenPid)); }));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sticks, StickFaultPulled, ::testing::ValuesIn(kPulls),

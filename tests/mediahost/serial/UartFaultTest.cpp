@@ -66,10 +66,11 @@ void PrintTo(const UartFault& f, std::ostream* os) { *os << f.name; }
 
 const UartFault kFaults[] = {
     {"noise", [](quint8) { return noise(64 * 1024); }},
-    {"aMegabyteOfNoise", [](quint8) { return noise(1024 * 1024); }},
+    // A pseudo-terminal passes a few KB a poll: more would cost seconds, not cover more.
+    {"quarterMegabyteOfNoise", [](quint8) { return noise(256 * 1024); }},
     // By design a run of more than three 0xA2 opens no frame: the line must
     // carry another byte before the next frame counts.
-    {"syncByteFlood", [](quint8) { return QByteArray(256 * 1024, '\xA2') + '\0'; }},
+    {"syncByteFlood", [](quint8) { return QByteArray(64 * 1024, '\xA2') + '\0'; }},
     {"lengthBeyondTheReceiveArea", [](quint8 head) { return frameStart(head, 0xFFFF) + noise(100); }},
     // The length promises more than comes: the good frames that follow are
     // inside the bad one's span.
@@ -161,5 +162,41 @@ TEST_P(PanelUartFault, TheNextWriteIsStillHandled)
 
 INSTANTIATE_TEST_SUITE_P(Faults, PanelUartFault, ::testing::ValuesIn(kFaults),
                          [](const ::testing::TestParamInfo<UartFault>& i) { return std::string(i.param.name); });
+
+} // namespace
+
+namespace {
+
+// A panel that floods block reads (17 bytes asking for 312) and has stopped
+// reading: on a real line the answers leave at 115,200 baud whatever the
+// panel does, so they back up in the host. The backlog stays bounded, and
+// once the panel reads again the link answers at once.
+TEST(PanelUartBacklog, AFloodingPanelThatStopsReadingCostsABoundedBacklog)
+{
+    auto panel = makePanelSimulator();
+    ASSERT_TRUE(panel);
+    Serial link;
+    link.SerialInit(panel->path());
+    link.setDspReady();
+    QSignalSpy next(&link, &Serial::KeyUpRightShort);
+
+    constexpr int Requests = 10000;
+    panel->setReading(false);
+    panel->sendRaw(times(PanelSimulator::frameBytes(HeadRequest, GroupOutput, 0, SubReadBlock, QByteArray(1, '\0')),
+                         Requests));
+    panel->sendWrite(GroupSystem, CmdKey, 0x16, QByteArray(1, '\0'));
+    // Every request before the key has been read and answered, or its answer dropped.
+    ASSERT_TRUE(waitFor([&] { return next.count() == 1; }));
+
+    panel->setReading(true);
+    panel->sendRead(GroupSystem, CmdPanelSundry);
+    ASSERT_TRUE(waitFor([&] {
+        return !panel->received().isEmpty() && panel->received().last().command == CmdPanelSundry;
+    }));
+    const int answered = countFrames(panel->received(), GroupOutput, 0);
+    EXPECT_GT(answered, 0);
+    // The backlog bound plus what a pseudo-terminal holds, far below all of them.
+    EXPECT_LT(answered, Requests / 10);
+}
 
 } // namespace
