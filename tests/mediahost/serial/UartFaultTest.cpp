@@ -138,17 +138,26 @@ TEST_P(DspUartFault, TheNextAnswerIsStillHandled)
 INSTANTIATE_TEST_SUITE_P(Faults, DspUartFault, ::testing::ValuesIn(kFaults),
                          [](const ::testing::TestParamInfo<UartFault>& i) { return std::string(i.param.name); });
 
-class PanelUartFault : public ::testing::TestWithParam<UartFault> {};
+// A panel link running over a pseudo-terminal, the DSP data ready; `next`
+// counts the key write each case ends with.
+class PanelLinkRunning : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(panel);
+        link.SerialInit(panel->path());
+        link.setDspReady();
+    }
+
+    std::unique_ptr<PanelSimulator> panel = makePanelSimulator();
+    Serial link;
+    QSignalSpy next{&link, &Serial::KeyUpRightShort};
+};
+
+class PanelUartFault : public PanelLinkRunning, public ::testing::WithParamInterface<UartFault> {};
 
 TEST_P(PanelUartFault, TheNextWriteIsStillHandled)
 {
-    auto panel = makePanelSimulator();
-    ASSERT_TRUE(panel);
-    Serial link;
-    link.SerialInit(panel->path());
-    link.setDspReady();
-    QSignalSpy next(&link, &Serial::KeyUpRightShort);
-
     StallWatch stalls;
     panel->sendRaw(GetParam().bytes(HeadRequest));
     panel->sendWrite(GroupSystem, CmdKey, 0x16, QByteArray(1, '\0'));
@@ -171,15 +180,10 @@ namespace {
 // reading: on a real line the answers leave at 115,200 baud whatever the
 // panel does, so they back up in the host. The backlog stays bounded, and
 // once the panel reads again the link answers at once.
-TEST(PanelUartBacklog, AFloodingPanelThatStopsReadingCostsABoundedBacklog)
-{
-    auto panel = makePanelSimulator();
-    ASSERT_TRUE(panel);
-    Serial link;
-    link.SerialInit(panel->path());
-    link.setDspReady();
-    QSignalSpy next(&link, &Serial::KeyUpRightShort);
+using PanelUartBacklog = PanelLinkRunning;
 
+TEST_F(PanelUartBacklog, AFloodingPanelThatStopsReadingCostsABoundedBacklog)
+{
     constexpr int Requests = 10000;
     panel->setReading(false);
     panel->sendRaw(times(PanelSimulator::frameBytes(HeadRequest, GroupOutput, 0, SubReadBlock, QByteArray(1, '\0')),
