@@ -155,6 +155,12 @@ class FaultMatrix : public SimulatorLink, public ::testing::WithParamInterface<s
     return Drive([&] { return sim->CommandsHandled() >= from + 3; });
   }
 
+  // A phase driven to its end, then settled when it got there.
+  End DriveAndSettle(const std::function<bool()>& reached) {
+    const End end = Drive(reached);
+    return end == End::kRecovered ? Settle() : end;
+  }
+
   void Handle(const LinkEvent& e) {
     LinkOutcome outcome = LinkOutcome::kNone;
     switch (e.msg) {
@@ -226,6 +232,10 @@ class FaultMatrix : public SimulatorLink, public ::testing::WithParamInterface<s
   End Edit();
   End StoreSlot();
   End LoadSlot();
+  // The end of a read from the processor (the read-back, a recall), begun
+  // with the processor's memory and the marked channel's delay as given: the
+  // processor is never changed, and the slot's settings apply whole or not at all.
+  End ReadingEnds(const Bytes& memory, int slot, int delayBefore, const char* phase);
   End BackUp();
   End Firmware();
   End RunPhase() {
@@ -290,13 +300,16 @@ End FaultMatrix::ConnectWith(bool armAtOnce) {
   StartWatcher();
   const Bytes memory = sim->State();
   if (!link.ConnectFirst()) return End::kHang;
-  End end = Drive([&] { return readBack_; });
-  if (end == R) end = Settle();
+  return ReadingEnds(memory, 0, kMarkedDelay, "read-back");
+}
+
+End FaultMatrix::ReadingEnds(const Bytes& memory, int slot, int delayBefore, const char* phase) {
+  const End end = DriveAndSettle([&] { return readBack_; });
   EXPECT_TRUE(sim->State() == memory) << "reading changed the processor";
   if (end == R) {
-    ExpectLiveHolds(0);
+    ExpectLiveHolds(slot);
   } else {
-    EXPECT_EQ(ModelDelay(kMarkedChannel), kMarkedDelay) << "settings applied from a read-back that failed";
+    EXPECT_EQ(ModelDelay(kMarkedChannel), delayBefore) << "settings applied from a " << phase << " that failed";
   }
   return end;
 }
@@ -304,15 +317,14 @@ End FaultMatrix::ConnectWith(bool armAtOnce) {
 End FaultMatrix::Edit() {
   if (!Connected()) return End::kHang;
   StartWatcher();
-  const int before = bytes::GetI16(sim->OutputElement(kEditedChannel, kElemChannel).data() + 4);
+  auto simDelay = [&] { return bytes::GetI16(sim->OutputElement(kEditedChannel, kElemChannel).data() + 4); };
+  const int before = simDelay();
   {
     LinkGuard hold(engine.Lock());
     sim->SetFaults(Armed());
     model.Out(kEditedChannel).SetDelay(kEditedDelay, EditsAreMarked());
   }
-  auto simDelay = [&] { return bytes::GetI16(sim->OutputElement(kEditedChannel, kElemChannel).data() + 4); };
-  End end = Drive([&] { return simDelay() == kEditedDelay; });
-  if (end == R) end = Settle();
+  const End end = DriveAndSettle([&] { return simDelay() == kEditedDelay; });
   EXPECT_EQ(ModelDelay(kEditedChannel), kEditedDelay) << "the edit is kept in the model";
   if (end == R) {
     EXPECT_EQ(simDelay(), kEditedDelay);
@@ -330,8 +342,7 @@ End FaultMatrix::StoreSlot() {
   for (int ch = 0; ch < kChannelCount; ++ch) old.push_back(sim->ChannelRecord(kStoredSlot, ch));
   ArmAfter([](const protocol::Command& c) { return c.item == protocol::kItemSlotName; });
   EXPECT_TRUE(ops.SaveSlot(kStoredSlot, "Faulty").ok);
-  End end = Drive([&] { return batchDone_; });
-  if (end == R) end = Settle();
+  const End end = DriveAndSettle([&] { return batchDone_; });
   for (int ch = 0; ch < kChannelCount; ++ch) {
     const Bytes now = sim->ChannelRecord(kStoredSlot, ch);
     if (end == R) {
@@ -354,15 +365,7 @@ End FaultMatrix::LoadSlot() {
   const Bytes memory = sim->State();
   ArmAfter([](const protocol::Command& c) { return c.operation == protocol::kRead && c.slot == kLoadedSlot; });
   EXPECT_TRUE(ops.LoadSlot(kLoadedSlot).ok);
-  End end = Drive([&] { return readBack_; });
-  if (end == R) end = Settle();
-  EXPECT_TRUE(sim->State() == memory) << "reading changed the processor";
-  if (end == R) {
-    ExpectLiveHolds(kLoadedSlot);
-  } else {
-    EXPECT_EQ(ModelDelay(kMarkedChannel), before) << "settings applied from a recall that failed";
-  }
-  return end;
+  return ReadingEnds(memory, kLoadedSlot, before, "recall");
 }
 
 End FaultMatrix::BackUp() {
@@ -376,8 +379,7 @@ End FaultMatrix::BackUp() {
   const Bytes memory = sim->State();
   ArmAfter([](const protocol::Command& c) { return c.operation == protocol::kRead && c.type == protocol::kOutput; });
   EXPECT_TRUE(ops.BackUpAllSlots(path).queued);
-  End end = Drive([&] { return written_; });
-  if (end == R) end = Settle();
+  const End end = DriveAndSettle([&] { return written_; });
   EXPECT_TRUE(sim->State() == memory) << "reading changed the processor";
   const Bytes file = ReadBytes(path);
   if (end == R) {
