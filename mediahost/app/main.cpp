@@ -14,6 +14,8 @@
 
 #include <cstdio>
 
+#include <malloc.h>
+
 // The media library with its command server on TCP and the web remote over
 // that server, made once the DSP has returned the resume point.
 static MediaLibrary* createLibrary(const HostOptions& options, QObject* parent)
@@ -31,6 +33,11 @@ static MediaLibrary* createLibrary(const HostOptions& options, QObject* parent)
 
 int main(int argc, char* argv[])
 {
+    // Remote answers of a megabyte come and go with each client. A fixed
+    // threshold keeps such buffers mapped on their own, so freeing one gives the
+    // memory back to the board; glibc's sliding threshold would move them into
+    // the heap, where fragments hold it for good.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     QCoreApplication app(argc, argv);
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
     installDebugLog();
