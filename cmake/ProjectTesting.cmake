@@ -56,8 +56,8 @@ function(project_test)
     add_dependencies(thread_tests ${T_NAME})
   endif()
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
-  # The code under test keeps the sanitizers' -O1; the tests' own code builds
-  # in about half the time without optimisation, and the tests barely run it.
+  # The code under test keeps the sanitizers' -O1; the tests' own code, which
+  # the tests barely run, builds in about 40% less time without optimisation.
   if(SANITIZE)
     target_compile_options(${T_NAME} PRIVATE -O0)
   endif()
