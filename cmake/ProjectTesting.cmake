@@ -25,11 +25,12 @@ function(add_subsystem_folders)
   endforeach()
 endfunction()
 
-# The tests a ThreadSanitizer tree builds (target thread_tests) and runs:
-# every tuner test (that tree has no GUI) and the tests marked THREADS. With
-# ONLY_PLAIN_TESTS a tree builds and runs only the tests marked PLAIN (their
-# figures mean something only without sanitizers). Elsewhere the others are
-# neither built by default nor registered.
+# The tests a ThreadSanitizer tree builds (target thread_tests) and runs: the
+# tests marked THREADS, those that start threads or hand objects between them
+# (the sanitizer finds nothing in a test of pure functions that the address
+# tree does not). With ONLY_PLAIN_TESTS a tree builds and runs only the tests
+# marked PLAIN (their figures mean something only without sanitizers).
+# Elsewhere the others are neither built by default nor registered.
 add_custom_target(thread_tests)
 
 # project_test(NAME <exe> LABEL <tuner|mediahost> SOURCES ... [LIBS ...] [ENV ...] [TIMEOUT s] [THREADS] [PLAIN])
@@ -39,10 +40,7 @@ function(project_test)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
-  set(in_thread_set OFF)
-  if(T_THREADS OR T_LABEL STREQUAL "tuner")
-    set(in_thread_set ON)
-  endif()
+  set(in_thread_set ${T_THREADS})
   set(in_this_tree ON)
   if((SANITIZE MATCHES "thread" AND NOT in_thread_set) OR (ONLY_PLAIN_TESTS AND NOT T_PLAIN))
     set(in_this_tree OFF)
