@@ -39,7 +39,7 @@ QString quotedValue(const QString& line)
 }
 
 // Callers truncate to whole numbers: keep it finite and within int range.
-double numberValue(const QString& text)
+double boundedNumber(const QString& text)
 {
     bool ok = false;
     const double n = text.trimmed().toDouble(&ok);
@@ -71,7 +71,7 @@ MplayerAnswer parseMplayerAnswer(const QString& line)
             answer.text = line.mid(line.lastIndexOf(QLatin1Char(':')) + 1);
             break;
         case Value::Number:
-            answer.number = numberValue(line.mid(rule.valueAt));
+            answer.number = boundedNumber(line.mid(rule.valueAt));
             break;
         }
         return answer;

@@ -11,9 +11,9 @@
 namespace app {
 
 namespace {
-const QSize kSize(380, 190);
+const QSize kLinkDialogSize(380, 190);
 const QSize kChoiceSize(300, 28);
-const QSize kButtonSize(90, 28);
+const QSize kLinkButtonSize(90, 28);
 const QRect kGroupRect(20, 32, 340, 100);
 }  // namespace
 
@@ -21,7 +21,7 @@ CH_Link_Dlg::CH_Link_Dlg(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
       left_(new controls::XPButton(this, kFromLeft)),
       right_(new controls::XPButton(this, kFromRight)) {
-  setFixedSize(kSize);
+  setFixedSize(kLinkDialogSize);
   setWindowTitle(platform::text2("声场联调", "Grouping of Front channel"));
   left_->setSkin(art::MakeXPSkin(kChoiceSize, platform::text2("从左复制到右", "Copy from left to right")));
   right_->setSkin(art::MakeXPSkin(kChoiceSize, platform::text2("从右复制到左", "Copy from right to left")));
@@ -29,10 +29,10 @@ CH_Link_Dlg::CH_Link_Dlg(QWidget* parent)
   right_->setGeometry(QRect(QPoint(40, 94), kChoiceSize));
   auto* ok = new controls::XPButton(this, kOk);
   auto* cancel = new controls::XPButton(this, kCancel);
-  ok->setSkin(art::MakeXPSkin(kButtonSize, platform::text2("确定", "OK")));
-  cancel->setSkin(art::MakeXPSkin(kButtonSize, platform::text2("取消", "Cancel")));
-  ok->setGeometry(QRect(QPoint(90, 146), kButtonSize));
-  cancel->setGeometry(QRect(QPoint(200, 146), kButtonSize));
+  ok->setSkin(art::MakeXPSkin(kLinkButtonSize, platform::text2("确定", "OK")));
+  cancel->setSkin(art::MakeXPSkin(kLinkButtonSize, platform::text2("取消", "Cancel")));
+  ok->setGeometry(QRect(QPoint(90, 146), kLinkButtonSize));
+  cancel->setGeometry(QRect(QPoint(200, 146), kLinkButtonSize));
   messages_.onCommand(kFromLeft, [this] { Choose(true); });
   messages_.onCommand(kFromRight, [this] { Choose(false); });
   messages_.onCommand(kOk, [this] { accept(); });

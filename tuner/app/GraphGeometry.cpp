@@ -10,7 +10,7 @@ namespace graph {
 
 namespace {
 
-constexpr double kLowestHz = 20.0, kHighestHz = 20000.0;
+constexpr double kPlotLowestHz = 20.0, kPlotHighestHz = 20000.0;
 constexpr double kRangeDb = 40.0, kTopDb = 20.0;
 constexpr int kHalfMarker = kMarkerSize / 2;
 constexpr int kFreeLeftBands = 8;  // bands up to this number may sit half outside on the left
@@ -46,14 +46,14 @@ PlotMapping::PlotMapping(QSize client)
     : width_(std::max(0, client.width() - kPlotLeft - kPlotRight)),
       height_(std::max(0, client.height() - kPlotTop - kPlotBottom)) {}
 
-double PlotMapping::XF(double hz) const { return std::log10(hz / kLowestHz) * Decade(); }
+double PlotMapping::XF(double hz) const { return std::log10(hz / kPlotLowestHz) * Decade(); }
 int PlotMapping::X(double hz) const { return static_cast<int>(XF(hz)); }
 double PlotMapping::YF(double db) const { return height_ / kRangeDb * (kTopDb - db); }
 int PlotMapping::Y(double db) const { return static_cast<int>(YF(db) + 0.5); }
 
 double PlotMapping::FrequencyAt(int x) const {
-  const double hz = kLowestHz * std::pow(10.0, static_cast<double>(x) / Decade());
-  return std::clamp(hz, kLowestHz, kHighestHz);
+  const double hz = kPlotLowestHz * std::pow(10.0, static_cast<double>(x) / Decade());
+  return std::clamp(hz, kPlotLowestHz, kPlotHighestHz);
 }
 
 int PlotMapping::GainAt(int y) const {

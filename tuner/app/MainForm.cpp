@@ -40,7 +40,6 @@ namespace {
 constexpr int kChannels = ::layout::kChannelCount;
 constexpr int kMaxGain = 60, kMaxVolume = 120, kMaxControlDelay = 60, kMaxDelay = 960;
 constexpr int kLowestHz = 20, kHighestHz = 20000;
-constexpr int kSourceCount = 6;
 constexpr int kDefinedCrossoverTypes = 3;
 const QColor kLineLabelColour(103, 146, 255);
 constexpr int kLineLabelFont = 15;
@@ -466,7 +465,7 @@ void MainForm::RefreshAllControls() {
       ShowChannelGain(ch);
     }
     ShowDelays();
-    source_->setCurSel(std::clamp(model_.Source(), 0, kSourceCount - 1));
+    source_->setCurSel(std::clamp(model_.Source(), 0, ids::kSourceCount - 1));
     noiseGate_->setCurSel(model_.NoiseGate());
     controlDelayEdit_->setPos(std::clamp(model_.ControlDelay(), 0, kMaxControlDelay));
   }

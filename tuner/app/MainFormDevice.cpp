@@ -30,7 +30,6 @@ namespace app {
 
 namespace {
 constexpr int kLiveSlot = 0;
-constexpr int kSourceCount = 6;
 constexpr int kLinkedBatchChannel = 1;  // CH2: its copy ends the link's batch
 }  // namespace
 
@@ -190,7 +189,7 @@ void MainForm::OnLinkEvent(int msg) {
     }
     case WM_LINK_STATUS_C: {
       LinkGuard hold(engine_.Lock());
-      source_->setCurSel(std::clamp(model_.Source(), 0, kSourceCount - 1));
+      source_->setCurSel(std::clamp(model_.Source(), 0, ids::kSourceCount - 1));
       break;
     }
     case WM_LINK_LIVE_OUTPUTS:

@@ -29,7 +29,7 @@ namespace app {
 using namespace controls;
 
 namespace {
-constexpr int kSourceCount = 6, kNoiseGateCount = 9;
+constexpr int kNoiseGateCount = 9;
 
 struct UndoKey {
   QKeySequence keys;
@@ -279,7 +279,7 @@ void MainForm::OnDropChoice(int id, int index) {
       OnCrossoverSlope(id == ids::kHighPassSlope, index);
       return;
     case ids::kSource: {
-      if (index < 0 || index >= kSourceCount) return;
+      if (index < 0 || index >= ids::kSourceCount) return;
       LinkGuard hold(engine_.Lock());
       model_.SetSource(index);
       SendSystemItem(protocol::kItem144);

@@ -11,6 +11,8 @@ constexpr int kLowPassEdit = 5502, kLowPassSpin = 5503, kLowPassSlope = 5513, kL
 constexpr int kVolumeEdit = 2225, kVolumeSpin = 2226, kVolumeSlider = 2227, kMasterSound = 2280;
 constexpr int kControlDelayEdit = 5351, kControlDelaySpin = 5518;
 constexpr int kSource = 2400, kNoiseGate = 2874;
+// Entries of the source selector.
+constexpr int kSourceCount = 6;
 constexpr int kMenu = 2065, kPresetMenu = 3415, kTypeReset = 3417, kRouting = 3418, kConnect = 1413, kLink = 2247,
               kResetEq = 2331, kAllBypass = 2388, kMinimise = 2281, kClose = 2282;
 constexpr int kGraph = 1000, kOutputFrame = 1368;

@@ -69,7 +69,7 @@ const SpeakerPosition* PositionOfDelayControl(int id) {
 int FindChannelOfType(const CKTV_Data& model, int t) {
   const TypeGroup* group = GroupOf(t);
   int found = -1;
-  for (int ch = 0; ch < layout::kChannelCount; ++ch) {
+  for (int ch = 0; ch < ::layout::kChannelCount; ++ch) {
     const int type = model.SpeakerType(ch);
     if (group) {
       if (std::find(group->members.begin(), group->members.end(), type) != group->members.end()) return ch;

@@ -8,28 +8,28 @@
 namespace protocol {
 
 namespace {
-constexpr size_t kCode = 1, kDevice = 2, kSlot = 3, kType = 4, kItem = 5, kTarget = 6;
-constexpr size_t kLengthIndex = 9;
-constexpr int kSyncBytes = 3;
+constexpr size_t kReplyCode = 1, kReplyDevice = 2, kReplySlot = 3, kReplyType = 4, kReplyItem = 5, kReplyTarget = 6;
+constexpr size_t kReplyLengthIndex = 9;
+constexpr int kReplySyncBytes = 3;
 }  // namespace
 
 ReplyHeader AnswerTo(const Command& c, uint8_t code) { return {code, c.slot, c.type, c.item, c.element}; }
 
 std::vector<uint8_t> BuildReply(const ReplyHeader& h, const uint8_t* payload, size_t n) {
-  std::vector<uint8_t> s(kSyncBytes, kSync);
+  std::vector<uint8_t> s(kReplySyncBytes, kSync);
   const size_t start = s.size();
   s.resize(start + n + kReplyOverhead, 0);
   uint8_t* f = s.data() + start;
   f[0] = kFrameStart;
-  f[kCode] = h.code;
-  f[kDevice] = kDeviceId;
-  f[kSlot] = h.slot;
-  f[kType] = h.type;
-  f[kItem] = h.item;
-  f[kTarget] = h.target;
-  bytes::PutI16(f + kLengthIndex, static_cast<int>(n));
+  f[kReplyCode] = h.code;
+  f[kReplyDevice] = kDeviceId;
+  f[kReplySlot] = h.slot;
+  f[kReplyType] = h.type;
+  f[kReplyItem] = h.item;
+  f[kReplyTarget] = h.target;
+  bytes::PutI16(f + kReplyLengthIndex, static_cast<int>(n));
   if (n) std::memcpy(f + kReplyPayload, payload, n);
-  f[kReplyPayload + n] = Xor(f + kCode, n + kReplyPayload - kCode);
+  f[kReplyPayload + n] = Xor(f + kReplyCode, n + kReplyPayload - kReplyCode);
   f[kReplyPayload + n + 1] = kEndMark;
   return s;
 }
@@ -47,23 +47,23 @@ std::vector<Report> SplitIntoReports(const std::vector<uint8_t>& stream) {
 
 size_t ReplyLength(const uint8_t* bytes, size_t n) {
   if (n < kReplyOverhead) return 0;
-  return bytes::GetU16(bytes + kLengthIndex) + kReplyOverhead;
+  return bytes::GetU16(bytes + kReplyLengthIndex) + kReplyOverhead;
 }
 
 std::optional<Reply> DecodeReply(const uint8_t* f, size_t n) {
   if (n < kReplyOverhead) return std::nullopt;
   Reply r;
-  r.length = bytes::GetU16(f + kLengthIndex);
+  r.length = bytes::GetU16(f + kReplyLengthIndex);
   if (n < r.length + kReplyOverhead) return std::nullopt;
   if (f[kReplyPayload + r.length + 1] != kEndMark ||
-      Xor(f + kCode, r.length + kReplyPayload - kCode) != f[kReplyPayload + r.length]) {
+      Xor(f + kReplyCode, r.length + kReplyPayload - kReplyCode) != f[kReplyPayload + r.length]) {
     return std::nullopt;
   }
-  r.code = f[kCode];
-  r.slot = f[kSlot];
-  r.type = f[kType];
-  r.item = f[kItem];
-  r.target = f[kTarget];
+  r.code = f[kReplyCode];
+  r.slot = f[kReplySlot];
+  r.type = f[kReplyType];
+  r.item = f[kReplyItem];
+  r.target = f[kReplyTarget];
   r.payload = f + kReplyPayload;
   return r;
 }

@@ -12,15 +12,6 @@
 
 namespace {
 
-struct SimulatedProcessor {
-  std::string state = TempPath("channel-setup.sim");
-  ~SimulatedProcessor() { std::remove(state.c_str()); }
-  ProgramRun Run(const std::string& args, bool withStderr = false) const {
-    return Tunerctl("--simulator=" + state + " " + args, withStderr);
-  }
-  nlohmann::json Dump() const { return nlohmann::json::parse(Run("dump --json").out); }
-};
-
 std::vector<int> Routing(const nlohmann::json& dump, int ch) {
   return dump["channels"][ch]["routing"].get<std::vector<int>>();
 }
@@ -28,7 +19,7 @@ std::vector<int> Routing(const nlohmann::json& dump, int ch) {
 }  // namespace
 
 TEST(TunerctlChannelSetup, TypesLinkAndRoutingReachTheProcessor) {
-  SimulatedProcessor p;
+  SimulatedProcessor p("channel-setup.sim");
   ASSERT_EQ(p.Run("type reset empty").status, 0);
   nlohmann::json d = p.Dump();
   EXPECT_EQ(d["speaker_types"], nlohmann::json(std::vector<int>(10, 0)));
@@ -50,7 +41,7 @@ TEST(TunerctlChannelSetup, TypesLinkAndRoutingReachTheProcessor) {
 }
 
 TEST(TunerctlChannelSetup, LinkCopiesTheChosenSideAndRefusesWithoutPairs) {
-  SimulatedProcessor p;
+  SimulatedProcessor p("channel-setup.sim");
   ASSERT_EQ(p.Run("type reset empty").status, 0);
   const ProgramRun none = p.Run("link --from left", true);
   EXPECT_EQ(none.status, 1);

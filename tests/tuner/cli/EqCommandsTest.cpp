@@ -14,15 +14,6 @@
 
 namespace {
 
-struct SimulatedProcessor {
-  std::string state = TempPath("eq.sim");
-  ~SimulatedProcessor() { std::remove(state.c_str()); }
-  ProgramRun Run(const std::string& args, bool withStderr = false) const {
-    return Tunerctl("--simulator=" + state + " " + args, withStderr);
-  }
-  nlohmann::json Channel(int ch) const { return nlohmann::json::parse(Run("dump --json").out)["channels"][ch]; }
-};
-
 struct TextFile {
   std::string path;
   TextFile(const char* name, const std::string& text) : path(TempPath(name)) { std::ofstream(path) << text; }
@@ -34,7 +25,7 @@ bool Has(const std::string& out, const std::string& part) { return out.find(part
 }  // namespace
 
 TEST(TunerctlEq, ImportExportAndImportAgainOnAnotherChannel) {
-  SimulatedProcessor p;
+  SimulatedProcessor p("eq.sim");
   const TextFile filters("eq-import.txt",
                          "Filter Settings file\n"
                          "Preamp: -6.5 dB\n"
@@ -70,7 +61,7 @@ TEST(TunerctlEq, ImportExportAndImportAgainOnAnotherChannel) {
 }
 
 TEST(TunerctlEq, RefusedImportsChangeNothing) {
-  SimulatedProcessor p;
+  SimulatedProcessor p("eq.sim");
   std::string many;
   for (int i = 1; i <= 32; ++i) many += "Filter: ON PK Fc " + std::to_string(i * 300) + " Hz Gain 1 dB Q 1\n";
   const TextFile tooMany("eq-32.txt", many);
@@ -87,7 +78,7 @@ TEST(TunerctlEq, RefusedImportsChangeNothing) {
 }
 
 TEST(TunerctlEq, FitReachesTheAimAndTheProcessor) {
-  SimulatedProcessor p;
+  SimulatedProcessor p("eq.sim");
   std::string text = "* made-up measurement\n";
   for (const eq::ResponsePoint& pt : synthetic::InverseOf(synthetic::TenKnownBands(), 78.0)) {
     text += std::to_string(pt.hz) + "\t" + std::to_string(pt.db) + "\t0\n";

@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -30,3 +32,15 @@ inline std::string TempPath(const char* name) {
   return (std::filesystem::temp_directory_path() / (std::string(name) + std::to_string(getpid()))).string();
 }
 
+// A simulated processor whose memory lives in a state file of its own, for
+// the length of one test; each run of tunerctl reads and writes it.
+struct SimulatedProcessor {
+  std::string state;
+  explicit SimulatedProcessor(const char* name) : state(TempPath(name)) {}
+  ~SimulatedProcessor() { std::remove(state.c_str()); }
+  ProgramRun Run(const std::string& args, bool withStderr = false) const {
+    return Tunerctl("--simulator=" + state + " " + args, withStderr);
+  }
+  nlohmann::json Dump() const { return nlohmann::json::parse(Run("dump --json").out); }
+  nlohmann::json Channel(int ch) const { return Dump()["channels"][ch]; }
+};

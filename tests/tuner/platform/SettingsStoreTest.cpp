@@ -4,8 +4,6 @@
 
 #include "tuner/platform/SettingsStore.h"
 
-using platform::SettingsStore;
-
 namespace {
 const QString kUsbKey = QStringLiteral("Software\\DSP-330-PRO.exe\\USB");
 }
@@ -15,7 +13,7 @@ TEST(SettingsStore, KeysAndValuesPersistAcrossStores) {
   const QString file = dir.filePath("settings.ini");
   const QString devicePath = QStringLiteral("/dev/hidraw3\\1-2:1.0.x");
   {
-    SettingsStore store(file);
+    platform::SettingsStore store(file);
     EXPECT_FALSE(store.keyExists(kUsbKey));
     EXPECT_TRUE(store.createKey(kUsbKey));
     EXPECT_TRUE(store.keyExists(kUsbKey));
@@ -26,7 +24,7 @@ TEST(SettingsStore, KeysAndValuesPersistAcrossStores) {
     store.writeString(kUsbKey, "Path", "/home/user/tuner");
     store.writeString("Software\\KDR517.exe\\USB", devicePath, "1");
   }
-  SettingsStore store(file);
+  platform::SettingsStore store(file);
   QString name = "x", path, claim;
   EXPECT_TRUE(store.readString(kUsbKey, "Name", &name));
   EXPECT_EQ(name, "");
