@@ -27,13 +27,13 @@ appinit::appinit(const HostOptions& options, MediaLibraryFactory libraryFactory,
     initTimer_.setParent(this);
     initTimer_.setObjectName(QStringLiteral("initTimer"));
     connect(&initTimer_, &QTimer::timeout, this, &appinit::Inittimerout);
-    initTimer_.start(InitTickMs);
+    initTimer_.start(options.timings.initTickMs);
 
-    panelLink_ = new Serial(this);
+    panelLink_ = new Serial(this, options.timings.panel);
     panelLink_->setDeviceRoot(options.mediaRoot);
     panelLink_->SerialInit(options.panelPort);
 
-    dspLink_ = new DSPSerial(this);
+    dspLink_ = new DSPSerial(this, options.timings.dsp);
     dspLink_->setDeviceRoot(options.mediaRoot);
     dspLink_->SerialInit(options.dspPort);
 

@@ -17,8 +17,6 @@ class Serial;
 class appinit : public QObject {
     Q_OBJECT
 public:
-    static constexpr int InitTickMs = 1000;
-
     // Without a factory the links run on their own and no library is made.
     explicit appinit(const HostOptions& options, MediaLibraryFactory libraryFactory = {},
                      QObject* parent = nullptr);

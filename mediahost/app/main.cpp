@@ -24,7 +24,7 @@ static MediaLibrary* createLibrary(const HostOptions& options, QObject* parent)
     if (!server->listen(options.remotePort))
         qDebug() << "command server cannot listen on port" << options.remotePort << "; no remote clients";
     if (options.httpPort != 0) {
-        auto* web = new WebRemote(*server, options.mediaRoot, server);
+        auto* web = new WebRemote(*server, options.mediaRoot, server, {}, options.timings.web);
         if (!web->listen(options.httpPort))
             qDebug() << "web remote cannot listen on port" << options.httpPort << "; no web pages";
     }

@@ -1,6 +1,8 @@
 #pragma once
-// The media host's fixed device names and ports, which the command line may
-// override for tests and demos.
+// The media host's fixed device names, ports and timings; the command line
+// may override the names and ports for tests and demos.
+
+#include "mediahost/core/HostTimings.h"
 
 #include <QString>
 
@@ -13,4 +15,5 @@ struct HostOptions {
     quint16 remotePort = 8080;
     // TCP port of the web remote; 0 turns it off.
     quint16 httpPort = 8081;
+    HostTimings timings;
 };

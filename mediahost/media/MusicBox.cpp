@@ -28,7 +28,7 @@ int indexOfMountPoint(const QList<Deviceinformation>& list, const QString& mount
 } // namespace
 
 MusicBox::MusicBox(const HostOptions& options, QObject* parent, RemoteCommandServer* server)
-    : MediaLibrary(parent), options_(options)
+    : MediaLibrary(parent), options_(options), timings_(options.timings.library)
 {
     registerRecordTypes();
     qRegisterMetaType<Songinformation>("Songinformation");
@@ -49,7 +49,7 @@ MusicBox::MusicBox(const HostOptions& options, QObject* parent, RemoteCommandSer
     connect(worker_, &EumeThread::sendmediaInfo, this, &MusicBox::RecmediaInfo, Qt::QueuedConnection);
     connect(worker_, &EumeThread::sendEumOver, this, &MusicBox::RecmedieOver, Qt::QueuedConnection);
 
-    player_ = new Player(this);
+    player_ = new Player(this, timings_.player);
     connect(player_, &Player::sendSonginformation, this, &MusicBox::RevtSonginformation);
     connect(player_, &Player::sendSongPos, this, &MusicBox::RevtSonginPos);
     connect(player_, &Player::sendSongTime, this, &MusicBox::RevtSongTime);
@@ -65,7 +65,7 @@ MusicBox::MusicBox(const HostOptions& options, QObject* parent, RemoteCommandSer
     connect(server_, &RemoteCommandServer::SendSearchFileName, this, &MusicBox::GetHttpSearchFileName);
 
     connect(&updateTimer_, &QTimer::timeout, this, &MusicBox::update_Time);
-    updateTimer_.start(UpdateTickMs);
+    updateTimer_.start(timings_.updateTickMs);
 
     refreshUSBdeviceList();
 }
@@ -80,7 +80,7 @@ MusicBox::~MusicBox()
 
 // ---- storage ------------------------------------------------------------------------
 
-void MusicBox::refreshUSBdeviceList() { enumerationTimer_.start(EnumerationDelayMs); }
+void MusicBox::refreshUSBdeviceList() { enumerationTimer_.start(timings_.enumerationDelayMs); }
 
 void MusicBox::enumerationtiming()
 {
@@ -139,7 +139,7 @@ void MusicBox::applyScan(const QStringList& lsblkLines, const QString& mountOutp
         if (parsed.awaitingMount) {
             if (mountRetries_ > MaxMountRetries)
                 return; // given up waiting: leave everything as it is
-            mountWaitTimer_.start(MountWaitMs);
+            mountWaitTimer_.start(timings_.mountWaitMs);
             ++mountRetries_;
         }
         parsed.device.label = labelFromMountOutput(mountOutput, parsed.device.mountPoint);
@@ -279,7 +279,7 @@ void MusicBox::testPlay(const QString& path, const QString& suffix)
     delayStage_ = 0;
     // Nothing of the previous file may report once this one is chosen.
     player_->releaseFile();
-    playDelayTimer_.start(PlayDelayMs);
+    playDelayTimer_.start(timings_.playDelayMs);
     player_->setPlaying(true);
 }
 
@@ -288,7 +288,7 @@ void MusicBox::playDelayTick()
     if (delayStage_ == 0) {
         player_->SetFilePath(pendingPath_, pendingSuffix_);
         delayStage_ = 1;
-        playDelayTimer_.start(PlayDelayMs);
+        playDelayTimer_.start(timings_.playDelayMs);
         return;
     }
     delayStage_ = 0;
@@ -427,7 +427,7 @@ void MusicBox::fileUnplayable()
         player_->setPlaying(false);
         return;
     }
-    skipTimer_.start(PlayDelayMs);
+    skipTimer_.start(timings_.playDelayMs);
 }
 
 void MusicBox::publishNothingPlaying()

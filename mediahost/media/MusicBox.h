@@ -22,11 +22,7 @@
 class MusicBox : public MediaLibrary {
     Q_OBJECT
 public:
-    static constexpr int EnumerationDelayMs = 800;
-    static constexpr int MountWaitMs = 1000;
-    static constexpr int PlayDelayMs = 1000;
     static constexpr int MaxMountRetries = 10;
-    static constexpr int UpdateTickMs = 500;
     // Update ticks the external player may sit at its end before the next file.
     static constexpr int MaxEndTicks = 10;
 
@@ -74,7 +70,7 @@ public slots:
     void FastForBack() override;
     void SetplayTackPath(QString path) override;
 
-    // The 500 ms tick: position, length, heartbeat, minute save, end of file.
+    // The update tick: position, length, heartbeat, minute save, end of file.
     void update_Time();
 
     // From the command server: "1" previous file, "2" next file.
@@ -121,6 +117,7 @@ private:
     void setServerField(const QString& key, const QJsonValue& value) { server_->setField(key, value); }
 
     HostOptions options_;
+    const LibraryTimings timings_;
     EumeThread* worker_ = nullptr;
     QTimer enumerationTimer_;
     QTimer mountWaitTimer_;

@@ -31,12 +31,12 @@ constexpr DWORD kVolumeAttribute = 2;
 
 } // namespace
 
-Player::Player(QObject* parent) : QObject(parent)
+Player::Player(QObject* parent, PlayerTimings timings) : QObject(parent)
 {
     startTimer_.setSingleShot(true);
-    startTimer_.setInterval(StartDelayMs);
+    startTimer_.setInterval(timings.startDelayMs);
     connect(&startTimer_, &QTimer::timeout, this, &Player::update_Time);
-    tagTimer_.setInterval(TagTimeoutMs);
+    tagTimer_.setInterval(timings.tagTimeoutMs);
     connect(&tagTimer_, &QTimer::timeout, this, &Player::ParseID3_Time);
     SetVolume(0);
 }

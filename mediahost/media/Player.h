@@ -4,6 +4,7 @@
 // is first asked, without sound, for the decoder, rate, tags and length; the
 // engine is chosen from its answers.
 
+#include "mediahost/core/HostTimings.h"
 #include "mediahost/core/Records.h"
 #include "mediahost/media/MplayerAnswer.h"
 
@@ -25,13 +26,7 @@ QString engineName(PlayerEngine engine);
 class Player : public QObject {
     Q_OBJECT
 public:
-    static constexpr int StartDelayMs = 1000;
-    // mplayer ends at once on a file it cannot read, and that ends the query;
-    // the limit only catches one that hangs. A busy machine may take seconds
-    // merely to start it, so the limit is the tools' usual 30 s.
-    static constexpr int TagTimeoutMs = 30000;
-
-    explicit Player(QObject* parent = nullptr);
+    explicit Player(QObject* parent = nullptr, PlayerTimings timings = {});
     ~Player() override;
 
     void SetFilePath(const QString& path, const QString& suffix);

@@ -38,7 +38,7 @@ int statusOf(WebRoute route)
 static void initWebResources() { Q_INIT_RESOURCE(web); }
 
 WebRemote::WebRemote(RemoteService& commands, const QString& mediaRoot, QObject* parent,
-                     const WebRemoteLimits& limits)
+                     const WebRemoteLimits& limits, WebRemoteTimings timings)
     : QObject(parent), commands_(commands), limits_(limits)
 {
     initWebResources();
@@ -49,7 +49,7 @@ WebRemote::WebRemote(RemoteService& commands, const QString& mediaRoot, QObject*
     pushSoon_.setSingleShot(true);
     pushSoon_.setInterval(0);
     connect(&pushSoon_, &QTimer::timeout, this, &WebRemote::pushState);
-    pushTick_.setInterval(PushIntervalMs);
+    pushTick_.setInterval(timings.pushIntervalMs);
     connect(&pushTick_, &QTimer::timeout, this, [this] {
         if (positionMoved_)
             pushState();

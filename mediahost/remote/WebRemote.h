@@ -5,6 +5,7 @@
 // sent the current-data answer when the state changes, and once a second
 // while the position moves, so the page never polls.
 
+#include "mediahost/core/HostTimings.h"
 #include "mediahost/remote/HttpRequestHead.h"
 
 #include <QByteArray>
@@ -37,11 +38,10 @@ class WebRemote : public QObject {
     Q_OBJECT
 public:
     static constexpr quint16 DefaultPort = 8081;
-    static constexpr int PushIntervalMs = 1000;
 
     // `mediaRoot` is where the page's folder browser starts (the device list).
     WebRemote(RemoteService& commands, const QString& mediaRoot, QObject* parent = nullptr,
-              const WebRemoteLimits& limits = {});
+              const WebRemoteLimits& limits = {}, WebRemoteTimings timings = {});
     ~WebRemote() override;
 
     bool listen(const QHostAddress& address, quint16 port);

@@ -24,7 +24,7 @@ Frame request(quint8 group, quint8 command, quint8 sub = 0)
 
 } // namespace
 
-DSPSerial::DSPSerial(QObject* parent) : QObject(parent)
+DSPSerial::DSPSerial(QObject* parent, DspLinkTimings timings) : QObject(parent), timings_(timings)
 {
     connect(&pollTimer_, &QTimer::timeout, this, &DSPSerial::poll);
 }
@@ -32,7 +32,7 @@ DSPSerial::DSPSerial(QObject* parent) : QObject(parent)
 void DSPSerial::SerialInit(const QString& port)
 {
     if (port_.open(port))
-        pollTimer_.start(InitialPollMs);
+        pollTimer_.start(timings_.initialPollMs);
     waiting_ = false;
     silentTicks_ = 0;
 }
@@ -261,7 +261,7 @@ void DSPSerial::receiveOutputBlock(const Frame& frame)
     emit setOuputData(outputs_[std::size_t(k)], quint8(k));
     qDebug() << "Read Out" << k << "OK";
     if (!synced_ && k == syncedChannelCount() - 1) {
-        pollTimer_.start(SyncedPollMs);
+        pollTimer_.start(timings_.syncedPollMs);
         qDebug() << "DSD data synchronization succeeds!";
         synced_ = true;
         emit DSPDataOk();

@@ -4,6 +4,7 @@
 // reads the DSP's whole state, then alternates queued writes and heartbeats
 // with the DSP's answers.
 
+#include "mediahost/core/HostTimings.h"
 #include "mediahost/core/Records.h"
 #include "mediahost/media/FolderBrowser.h"
 #include "mediahost/serial/FrameReceiver.h"
@@ -20,11 +21,10 @@ class DSPSerial : public QObject {
     Q_OBJECT
 public:
     static constexpr int MaxOutputBlocks = 12;
-    static constexpr int InitialPollMs = 50;
-    static constexpr int SyncedPollMs = 20;
+    // Polls without an answer before the link stops waiting and sends on.
     static constexpr int SilentTickLimit = 300;
 
-    explicit DSPSerial(QObject* parent = nullptr);
+    explicit DSPSerial(QObject* parent = nullptr, DspLinkTimings timings = {});
 
     // Opens the port and prepares the first request of the synchronisation;
     // a port that cannot be opened leaves the link silent.
@@ -110,6 +110,7 @@ private:
     void browseSelect(quint8 k);
     void browseUp(quint8 level);
 
+    const DspLinkTimings timings_;
     UartPort port_;
     QTimer pollTimer_;
     bool waiting_ = false;

@@ -45,7 +45,7 @@ constexpr UpgradeAnswer upgradeAnswers[] = {
 
 } // namespace
 
-Serial::Serial(QObject* parent) : QObject(parent)
+Serial::Serial(QObject* parent, PanelLinkTimings timings) : QObject(parent), timings_(timings)
 {
     connect(&pollTimer_, &QTimer::timeout, this, &Serial::poll);
 }
@@ -53,7 +53,7 @@ Serial::Serial(QObject* parent) : QObject(parent)
 void Serial::SerialInit(const QString& port)
 {
     if (port_.open(port))
-        pollTimer_.start(PollMs);
+        pollTimer_.start(timings_.pollMs);
 }
 
 void Serial::setOutput(quint8 channel, const output& block)

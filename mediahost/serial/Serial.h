@@ -3,6 +3,7 @@
 // is the master: it sends read requests and writes, and this side answers.
 // Nothing is answered until the DSP data has been synchronised.
 
+#include "mediahost/core/HostTimings.h"
 #include "mediahost/core/Records.h"
 #include "mediahost/media/FolderBrowser.h"
 #include "mediahost/serial/FrameReceiver.h"
@@ -17,9 +18,8 @@ class Serial : public QObject {
     Q_OBJECT
 public:
     static constexpr int MaxOutputBlocks = 12;
-    static constexpr int PollMs = 10;
 
-    explicit Serial(QObject* parent = nullptr);
+    explicit Serial(QObject* parent = nullptr, PanelLinkTimings timings = {});
 
     void SerialInit(const QString& port);
 
@@ -97,6 +97,7 @@ private:
     void selectEntry(quint8 k);
     void goUp(quint8 level);
 
+    const PanelLinkTimings timings_;
     UartPort port_;
     QTimer pollTimer_;
     bool busy_ = false;

@@ -21,6 +21,32 @@ TEST(HostOptions, DefaultsAreTheBoardsDevices)
     EXPECT_EQ(o->httpPort, 8081);
 }
 
+// The program runs with the designed timings; only tests choose others.
+TEST(HostOptions, TimingsAreTheDesignedOnes)
+{
+    const auto o = parse({});
+    ASSERT_TRUE(o);
+    const HostTimings& t = o->timings;
+    const struct {
+        const char* name;
+        int value, designed;
+    } cases[] = {
+        {"start-up tick", t.initTickMs, 1000},
+        {"DSP poll while reading", t.dsp.initialPollMs, 50},
+        {"DSP poll once read", t.dsp.syncedPollMs, 20},
+        {"panel poll", t.panel.pollMs, 10},
+        {"first scan", t.library.enumerationDelayMs, 800},
+        {"mount wait", t.library.mountWaitMs, 1000},
+        {"play delay", t.library.playDelayMs, 1000},
+        {"update tick", t.library.updateTickMs, 500},
+        {"external player start", t.library.player.startDelayMs, 1000},
+        {"tag query limit", t.library.player.tagTimeoutMs, 30000},
+        {"web remote push", t.web.pushIntervalMs, 1000},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.value, c.designed) << c.name;
+}
+
 TEST(HostOptions, OverridesAndErrors)
 {
     const auto o = parse({"--dsp-port", "/dev/pts/7", "--panel-port=/dev/pts/8", "--port", "18080",

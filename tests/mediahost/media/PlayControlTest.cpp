@@ -356,7 +356,7 @@ TEST_F(PlayControl, AListOfUnplayableFilesIsTriedOnceRoundThenPlaybackStops)
     auto lib = startLibrary(3);
     ASSERT_TRUE(waitFor([&] { return started->size() == 3 && !probe(*lib).player()->isPlaying(); }));
     // Longer than a play delay and a skip: nothing more is tried.
-    spin(MusicBox::PlayDelayMs * 3);
+    spin(options.timings.library.playDelayMs * 3);
     EXPECT_EQ(started->size(), 3);
     EXPECT_EQ(server->field("Currentlyname").toString(), QString());
     EXPECT_EQ(server->field("Playbacktime").toInt(), 0);

@@ -247,7 +247,7 @@ TEST_F(WebRemoteTest, PushesTheStateOnChangeAndEverySecondOfPlay)
     ASSERT_TRUE(waitFor([&] { return first->received.size() == 2; }));
     EXPECT_EQ(QJsonDocument::fromJson(first->received.last().mid(20).toUtf8()).object().value("Playbacktime").toInt(), 2);
     // Paused: nothing moves, nothing is sent.
-    spin(2 * WebRemote::PushIntervalMs + 200);
+    spin(2 * WebRemoteTimings{}.pushIntervalMs + 200);
     EXPECT_EQ(first->received.size(), 2);
 }
 

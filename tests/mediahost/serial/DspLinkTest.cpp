@@ -81,11 +81,11 @@ TEST_F(DspLinkTest, SynchronisesInOrderAndSpeedsUpOnlyAfterTheLastBlock)
 
     ASSERT_TRUE(waitFor([&] { return countFrames(dsp->received(), 3, 2) >= 2; }));
     EXPECT_FALSE(syncedAtRepeat);
-    EXPECT_EQ(intervalAtRepeat, DSPSerial::InitialPollMs);
+    EXPECT_EQ(intervalAtRepeat, DspLinkTimings{}.initialPollMs);
     EXPECT_EQ(readyAtRepeat, 0);
 
     ASSERT_TRUE(waitFor([&] { return link.isSynced(); }));
-    EXPECT_EQ(link.pollInterval(), DSPSerial::SyncedPollMs);
+    EXPECT_EQ(link.pollInterval(), DspLinkTimings{}.syncedPollMs);
     ASSERT_TRUE(waitHeartbeats(2));
     EXPECT_EQ(ready.count(), 1);
 

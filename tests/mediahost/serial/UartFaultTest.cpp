@@ -132,7 +132,7 @@ TEST_P(DspUartFault, TheNextAnswerIsStillHandled)
     EXPECT_LT(stalls.longestMs(), MaxStallMs);
     EXPECT_EQ(previous.count(), 0);
     EXPECT_TRUE(link.isSynced());
-    EXPECT_EQ(link.pollInterval(), DSPSerial::SyncedPollMs);
+    EXPECT_EQ(link.pollInterval(), DspLinkTimings{}.syncedPollMs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, DspUartFault, ::testing::ValuesIn(kFaults),
