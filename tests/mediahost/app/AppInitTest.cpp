@@ -60,6 +60,8 @@ protected:
         ASSERT_TRUE(dsp && panel);
         options.dspPort = dsp->path();
         options.panelPort = panel->path();
+        // What is checked is counted in ticks and frames, not in seconds.
+        options.timings = quickTimings();
     }
     void start(bool withLibrary = true)
     {
@@ -75,6 +77,7 @@ protected:
         host = std::make_unique<appinit>(options, factory);
         QTimer* timer = host->findChild<QTimer*>(QStringLiteral("initTimer"));
         ASSERT_NE(timer, nullptr);
+        EXPECT_EQ(timer->interval(), options.timings.initTickMs);
         QObject::connect(timer, &QTimer::timeout, [this] { ++ticks; });
     }
     void startRunning()
@@ -105,12 +108,27 @@ protected:
     int createdAtTick = -1;
 };
 
+TEST_F(AppInitTest, TicksEverySecondWithTheDesignedTimings)
+{
+    HostOptions designed;
+    designed.dspPort = QStringLiteral("/nonexistent/ttyS2");
+    designed.panelPort = QStringLiteral("/nonexistent/ttyS1");
+    const appinit board(designed);
+    const QTimer* timer = board.findChild<QTimer*>(QStringLiteral("initTimer"));
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(timer->interval(), 1000);
+    EXPECT_TRUE(timer->isActive());
+}
+
 TEST_F(AppInitTest, CreatesTheLibraryOnTheFourthTickWithTheResumePoint)
 {
     dsp->setResumePoint(3, QStringLiteral("1234-5678"), QStringLiteral("/run/media/sda1/Music/a.flac"));
     start();
+    // The DSP is polled many times a tick: its resume point comes within the first.
+    int resumeTick = -1;
+    QObject::connect(host->dspLink(), &DSPSerial::DSPreadFeilInfo, [&] { resumeTick = ticks; });
     ASSERT_TRUE(waitFor([&] { return library != nullptr; }));
-    EXPECT_EQ(createdAtTick, 4);
+    EXPECT_EQ(createdAtTick, 4) << "resume point after tick " << resumeTick;
     EXPECT_EQ(library->minute, 3);
     EXPECT_EQ(library->deviceId, QStringLiteral("1234-5678"));
     EXPECT_EQ(library->path, QStringLiteral("/run/media/sda1/Music/a.flac"));

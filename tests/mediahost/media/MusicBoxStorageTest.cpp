@@ -15,6 +15,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(box.isValid());
+        // Scans and retries are counted, not timed.
+        options.timings = quickTimings();
         // Stick 1, two partitions: sda1 labelled, sda2 without a label.
         box.touch("sda1/B/z.mp3");
         box.touch("sda1/A/y.flac");
@@ -127,7 +129,7 @@ TEST_F(MusicBoxStorage, WaitsForAnUnmountedDeviceAtMostElevenTimes)
     const QString waiting = MediaSandbox::lsblkLine("sdc1", "vfat", "CAR", "4444-DDDD", "");
     box.setLsblk(waiting);
     MusicBox lib(options);
-    // The first scan (800 ms) and then one retry a second.
+    // The first scan and then the retries, each a mount wait apart.
     ASSERT_TRUE(waitFor([&] { return probe(lib).mountRetries() >= 2; }));
     while (probe(lib).mountRetries() <= MusicBox::MaxMountRetries)
         ASSERT_TRUE(MediaSandbox::scan(lib));
@@ -148,7 +150,7 @@ TEST_F(MusicBoxStorage, ResumesTheSavedFileWhenItsStickComesBackUnderAnotherName
 {
     box.touch("sdb1/A/01.flac");
     box.touch("sdb1/B/03.flac");
-    HostOptions rooted;
+    HostOptions rooted = options;
     rooted.mediaRoot = box.mediaRoot();
     MusicBox lib(rooted);
     lib.setResumePoint(2, box.mediaRoot() + "/sda1/B/03.flac", "5555-EEEE");

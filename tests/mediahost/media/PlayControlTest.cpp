@@ -28,6 +28,8 @@ protected:
     {
         ASSERT_TRUE(box.isValid());
         options.mediaRoot = box.mediaRoot();
+        // Orders and counts of ticks are checked, not the designed delays.
+        options.timings = quickTimings();
         box.setMount(MediaSandbox::mountLine("/dev/sda1", mp("sda1"), "CAR"));
     }
 

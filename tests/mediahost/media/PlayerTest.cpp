@@ -32,7 +32,10 @@ public:
     void start()
     {
         server = new CommandServerState;
-        lib = std::make_unique<MusicBox>(HostOptions{}, nullptr, server);
+        HostOptions options;
+        // The engine and what it reports are checked, not the designed delays.
+        options.timings = quickTimings();
+        lib = std::make_unique<MusicBox>(options, nullptr, server);
         info = std::make_unique<QSignalSpy>(lib.get(), &MusicBox::UploadFeilInfo);
     }
     QString field(const char* key) const { return server->fields().value(key).toVariant().toString(); }
@@ -113,13 +116,13 @@ TEST_P(EveryFormat, ChoosesTheEngineAndReportsCodesAndLabels)
 
     if (QString(c.engine) == "ZBplayer") {
         ASSERT_NE(probe(lib).player()->stream(), 0u);
-        // Two seconds after the file was chosen the stream runs.
+        // Two play delays after the file was chosen the stream runs.
         ASSERT_TRUE(waitFor([&] { return probe(lib).player()->isStreamActive(); }, kPlayWaitMs));
         EXPECT_TRUE(probe(lib).player()->isPlaying());
         EXPECT_NEAR(probe(lib).player()->streamLength(), 2.0, 0.1);
     } else if (QString(c.engine) == "Mplayer") {
         EXPECT_EQ(probe(lib).player()->stream(), 0u);
-        // The external player starts a second later and plays the file.
+        // The external player starts a start delay later and plays the file.
         ASSERT_TRUE(waitFor([&] { return probe(lib).player()->mplayerPid() != 0; }, kPlayWaitMs));
         EXPECT_EQ(probe(lib).player()->totalSeconds(), 2);
     }

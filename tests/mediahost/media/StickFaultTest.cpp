@@ -31,7 +31,12 @@ constexpr const char* Uuid = "5AFE-0001";
 
 class StickFault : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(box.isValid()); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(box.isValid());
+        // What is checked is an order of events, not the designed delays.
+        options.timings = quickTimings();
+    }
 
     QString mp(const QString& relative) const { return box.mediaRoot() + "/" + relative; }
     void tone(const QString& relative, double seconds)

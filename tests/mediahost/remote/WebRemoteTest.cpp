@@ -43,7 +43,7 @@ protected:
         limits.headTimeoutMs = 1000;
         limits.maxWaitingRequests = 8;
         limits.maxPages = 4;
-        remote = std::make_unique<WebRemote>(*commands, root.path(), nullptr, limits);
+        remote = std::make_unique<WebRemote>(*commands, root.path(), nullptr, limits, timings);
         ASSERT_TRUE(remote->listen(QHostAddress::LocalHost, 0));
     }
 
@@ -105,6 +105,8 @@ protected:
     QTemporaryDir root;
     std::unique_ptr<QHttpServer> commands;
     WebRemoteLimits limits;
+    // Whether a push waits for the tick is checked, not the designed second.
+    const WebRemoteTimings timings = quickTimings().web;
     std::unique_ptr<WebRemote> remote;
     QVector<MediaObjectInfo> mediaList;
     int announced = 0;
@@ -241,13 +243,13 @@ TEST_F(WebRemoteTest, PushesTheStateOnChangeAndEverySecondOfPlay)
     }
     // The same value again is no change.
     commands->setField("Currentlyname", QStringLiteral("b.mp3"));
-    // The position moving is pushed with the next second's tick.
+    // The position moving is pushed with the next tick.
     commands->setField("Playbacktime", 1);
     commands->setField("Playbacktime", 2);
     ASSERT_TRUE(waitFor([&] { return first->received.size() == 2; }));
     EXPECT_EQ(QJsonDocument::fromJson(first->received.last().mid(20).toUtf8()).object().value("Playbacktime").toInt(), 2);
     // Paused: nothing moves, nothing is sent.
-    spin(2 * WebRemoteTimings{}.pushIntervalMs + 200);
+    spin(3 * timings.pushIntervalMs);
     EXPECT_EQ(first->received.size(), 2);
 }
 

@@ -52,7 +52,9 @@ protected:
     }
 
     std::unique_ptr<DspSimulator> dsp;
-    DSPSerial link;
+    // Polls are counted, not timed: short ones keep the silence test short.
+    const DspLinkTimings timings = quickTimings().dsp;
+    DSPSerial link{nullptr, timings};
 };
 
 TEST_F(DspLinkTest, SynchronisesInOrderAndSpeedsUpOnlyAfterTheLastBlock)
@@ -81,11 +83,11 @@ TEST_F(DspLinkTest, SynchronisesInOrderAndSpeedsUpOnlyAfterTheLastBlock)
 
     ASSERT_TRUE(waitFor([&] { return countFrames(dsp->received(), 3, 2) >= 2; }));
     EXPECT_FALSE(syncedAtRepeat);
-    EXPECT_EQ(intervalAtRepeat, DspLinkTimings{}.initialPollMs);
+    EXPECT_EQ(intervalAtRepeat, timings.initialPollMs);
     EXPECT_EQ(readyAtRepeat, 0);
 
     ASSERT_TRUE(waitFor([&] { return link.isSynced(); }));
-    EXPECT_EQ(link.pollInterval(), DspLinkTimings{}.syncedPollMs);
+    EXPECT_EQ(link.pollInterval(), timings.syncedPollMs);
     ASSERT_TRUE(waitHeartbeats(2));
     EXPECT_EQ(ready.count(), 1);
 
@@ -145,8 +147,8 @@ TEST_F(DspLinkTest, SilenceMakesTheLinkSendAgainAfter300Ticks)
     QElapsedTimer silent;
     silent.start();
     ASSERT_TRUE(waitFor([&] { return dsp->received().size() >= 2; }, 90000));
-    // 300 ticks of 20 ms; timers may fire a little early, never much.
-    EXPECT_GE(silent.elapsed(), 5000);
+    // 300 polls; timers may fire a little early, never much.
+    EXPECT_GE(silent.elapsed(), DSPSerial::SilentTickLimit * timings.syncedPollMs * 5 / 6);
     EXPECT_EQ(dsp->received().at(1).command, 0x25);
 
     dsp->setAnswering(true);

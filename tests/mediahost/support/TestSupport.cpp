@@ -51,6 +51,21 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs)
 
 void spin(int ms) { QTest::qWait(ms); }
 
+HostTimings quickTimings()
+{
+    HostTimings t;
+    t.initTickMs = 100;
+    t.dsp.initialPollMs = 10;
+    t.dsp.syncedPollMs = 5;
+    t.library.enumerationDelayMs = 80;
+    t.library.mountWaitMs = 100;
+    t.library.playDelayMs = 100;
+    t.library.updateTickMs = 50;
+    t.library.player.startDelayMs = 100;
+    t.web.pushIntervalMs = 100;
+    return t;
+}
+
 std::unique_ptr<DspSimulator> makeDspSimulator() { return makeSimulator<DspSimulator>(); }
 std::unique_ptr<PanelSimulator> makePanelSimulator() { return makeSimulator<PanelSimulator>(); }
 

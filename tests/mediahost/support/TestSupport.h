@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mediahost/core/HostTimings.h"
 #include "mediahost/sim/DspSimulator.h"
 #include "mediahost/sim/PanelSimulator.h"
 
@@ -18,6 +19,13 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs = WaitMs);
 // Runs the event loop for `ms` (only where the absence of something is checked
 // after a condition that proves the other side has acted).
 void spin(int ms);
+
+// For tests that check an order or a count of ticks, not the designed time:
+// the start-up tick, the library's delays and the web remote's pushes a tenth
+// of the design's, the DSP's polls about a fifth. The panel's poll is short
+// already; the tag query keeps its limit, which only catches a hung mplayer
+// on a busy machine.
+HostTimings quickTimings();
 
 std::unique_ptr<DspSimulator> makeDspSimulator();
 std::unique_ptr<PanelSimulator> makePanelSimulator();
