@@ -87,7 +87,8 @@ TEST_F(MusicBoxStorage, FindsBothPartitionsAndStartsTheFirstFileOnce)
     ASSERT_TRUE(waitFor([&] { return probe(lib).mediaList().size() == 6; }));
     EXPECT_EQ(probe(lib).mediaList().last().filePath, mp("sdb1/later.mp3"));
     EXPECT_EQ(probe(lib).deviceList().size(), 3);
-    spin(200);
+    ASSERT_TRUE(waitFor([&] { return !probe(lib).isWalking(); }));
+    ASSERT_TRUE(deliverPosted(&lib));
     EXPECT_EQ(started.size(), 1);
     EXPECT_EQ(probe(lib).current().filePath, mp("sda1/A/y.flac"));
 }

@@ -179,7 +179,7 @@ TEST_P(StickFaultPulled, LeavesNoTraceAndComesBackWhole)
     EXPECT_EQ(probe(*lib).currentIndex(), 0);
     // Whatever the worker still sends of the stick is not listed.
     ASSERT_TRUE(waitFor([&] { return !probe(*lib).isWalking(); }));
-    spin(100); // its last batches are queued to this thread
+    ASSERT_TRUE(deliverPosted(lib.get())); // its last batches, queued to this thread
     EXPECT_FALSE(filesOfTheStickListed()) << probe(*lib).mediaList().size() << " files, walking at the pull: "
                                           << walkingAtThePull;
     EXPECT_TRUE(probe(*lib).deviceList().isEmpty());
@@ -204,7 +204,7 @@ TEST_P(StickFaultPulled, LeavesNoTraceAndComesBackWhole)
     plugIn();
     ASSERT_TRUE(MediaSandbox::scan(*lib));
     ASSERT_TRUE(waitFor([&] { return probe(*lib).mediaList().size() >= files && !probe(*lib).isWalking(); }));
-    spin(100);
+    ASSERT_TRUE(deliverPosted(lib.get()));
     EXPECT_EQ(probe(*lib).mediaList().size(), files);
     EXPECT_EQ(entries("/R4/Get/Search/", RemoteCommandKind::Search, 15).size(), files);
     if (frozenPid) {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 // One Qt application object for the whole test program.
@@ -50,6 +52,15 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs)
 }
 
 void spin(int ms) { QTest::qWait(ms); }
+
+bool deliverPosted(QObject* receiver)
+{
+    // Posted events are delivered in order: once this one has run, so have
+    // those before it. Shared, since a time-out leaves it queued.
+    auto reached = std::make_shared<bool>(false);
+    QMetaObject::invokeMethod(receiver, [reached] { *reached = true; }, Qt::QueuedConnection);
+    return waitFor([reached] { return *reached; });
+}
 
 HostTimings quickTimings()
 {

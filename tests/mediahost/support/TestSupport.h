@@ -19,6 +19,9 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs = WaitMs);
 // Runs the event loop for `ms` (only where the absence of something is checked
 // after a condition that proves the other side has acted).
 void spin(int ms);
+// Runs the event loop until every event posted to `receiver` so far (queued
+// signals from another thread included) has been delivered.
+bool deliverPosted(QObject* receiver);
 
 // For tests that check an order or a count of ticks, not the designed time:
 // the start-up tick, the library's delays and the web remote's pushes a tenth
