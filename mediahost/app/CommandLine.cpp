@@ -2,6 +2,22 @@
 
 #include <QCommandLineParser>
 
+namespace {
+
+// A port number within [lowest, 65535], or "any"; nothing otherwise.
+std::optional<int> portOption(const QString& value, uint lowest)
+{
+    if (value == QLatin1String("any"))
+        return AnyPort;
+    bool ok = false;
+    const uint port = value.toUInt(&ok);
+    if (!ok || port < lowest || port > 65535)
+        return std::nullopt;
+    return int(port);
+}
+
+} // namespace
+
 std::optional<HostOptions> parseHostOptions(const QStringList& arguments, QString* message)
 {
     HostOptions options;
@@ -18,10 +34,12 @@ std::optional<HostOptions> parseHostOptions(const QStringList& arguments, QStrin
                                    QStringLiteral("Where storage devices are mounted (default %1).").arg(options.mediaRoot),
                                    QStringLiteral("folder"), options.mediaRoot);
     const QCommandLineOption port(QStringLiteral("port"),
-                                  QStringLiteral("TCP port of the command server (default %1).").arg(options.remotePort),
+                                  QStringLiteral("TCP port of the command server, any for a free one (default %1).")
+                                      .arg(options.remotePort),
                                   QStringLiteral("port"), QString::number(options.remotePort));
     const QCommandLineOption http(QStringLiteral("http-port"),
-                                  QStringLiteral("TCP port of the web remote, 0 for none (default %1).").arg(options.httpPort),
+                                  QStringLiteral("TCP port of the web remote, any for a free one, 0 for none (default %1).")
+                                      .arg(options.httpPort),
                                   QStringLiteral("port"), QString::number(options.httpPort));
     parser.addOptions({dsp, panel, media, port, http});
     if (!parser.parse(arguments)) {
@@ -32,22 +50,21 @@ std::optional<HostOptions> parseHostOptions(const QStringList& arguments, QStrin
         *message = parser.helpText();
         return std::nullopt;
     }
-    bool ok = false;
-    const uint tcpPort = parser.value(port).toUInt(&ok);
-    if (!ok || tcpPort == 0 || tcpPort > 65535) {
-        *message = QStringLiteral("--port needs a number from 1 to 65535");
+    const std::optional<int> tcpPort = portOption(parser.value(port), 1);
+    if (!tcpPort) {
+        *message = QStringLiteral("--port needs a number from 1 to 65535 or any");
         return std::nullopt;
     }
-    const uint httpPort = parser.value(http).toUInt(&ok);
-    if (!ok || httpPort > 65535) {
-        *message = QStringLiteral("--http-port needs a number from 0 to 65535");
+    const std::optional<int> httpPort = portOption(parser.value(http), 0);
+    if (!httpPort) {
+        *message = QStringLiteral("--http-port needs a number from 0 to 65535 or any");
         return std::nullopt;
     }
     options.dspPort = parser.value(dsp);
     options.panelPort = parser.value(panel);
     options.mediaRoot = parser.value(media);
-    options.remotePort = quint16(tcpPort);
-    options.httpPort = quint16(httpPort);
+    options.remotePort = *tcpPort;
+    options.httpPort = *httpPort;
     if (!parser.positionalArguments().isEmpty()) {
         *message = QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().first());
         return std::nullopt;

@@ -16,17 +16,26 @@
 
 #include <malloc.h>
 
+static quint16 listenPort(int option) { return option == AnyPort ? 0 : quint16(option); }
+
+static QString portName(int option) { return option == AnyPort ? QStringLiteral("any") : QString::number(option); }
+
 // The media library with its command server on TCP and the web remote over
-// that server, made once the DSP has returned the resume point.
+// that server, made once the DSP has returned the resume point. Each server
+// that listens logs its port: with "any", that is how a client learns it.
 static MediaLibrary* createLibrary(const HostOptions& options, QObject* parent)
 {
     auto* server = new QHttpServer(options.mediaRoot);
-    if (!server->listen(options.remotePort))
-        qDebug() << "command server cannot listen on port" << options.remotePort << "; no remote clients";
+    if (server->listen(listenPort(options.remotePort)))
+        qDebug() << "command server listens on port" << server->serverPort();
+    else
+        qDebug().noquote() << "command server cannot listen on port" << portName(options.remotePort) << "; no remote clients";
     if (options.httpPort != 0) {
         auto* web = new WebRemote(*server, options.mediaRoot, server, {}, options.timings.web);
-        if (!web->listen(options.httpPort))
-            qDebug() << "web remote cannot listen on port" << options.httpPort << "; no web pages";
+        if (web->listen(listenPort(options.httpPort)))
+            qDebug() << "web remote listens on port" << web->serverPort();
+        else
+            qDebug().noquote() << "web remote cannot listen on port" << portName(options.httpPort) << "; no web pages";
     }
     return new MusicBox(options, parent, server);
 }

@@ -6,14 +6,18 @@
 
 #include <QString>
 
+// A port option's value for any free port, picked by the system when the
+// server listens (the log names the port).
+constexpr int AnyPort = -1;
+
 struct HostOptions {
     QString dspPort = QStringLiteral("/dev/ttyS2");
     QString panelPort = QStringLiteral("/dev/ttyS1");
     // Where storage devices are mounted.
     QString mediaRoot = QStringLiteral("/run/media");
-    // TCP port of the command server.
-    quint16 remotePort = 8080;
-    // TCP port of the web remote; 0 turns it off.
-    quint16 httpPort = 8081;
+    // TCP port of the command server, or AnyPort.
+    int remotePort = 8080;
+    // TCP port of the web remote, or AnyPort; 0 turns it off.
+    int httpPort = 8081;
     HostTimings timings;
 };

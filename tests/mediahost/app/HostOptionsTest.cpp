@@ -58,8 +58,14 @@ TEST(HostOptions, OverridesAndErrors)
     EXPECT_EQ(o->mediaRoot, QStringLiteral("/tmp/m"));
     EXPECT_EQ(o->httpPort, 0);
 
+    const auto any = parse({"--port", "any", "--http-port=any"});
+    ASSERT_TRUE(any);
+    EXPECT_EQ(any->remotePort, AnyPort);
+    EXPECT_EQ(any->httpPort, AnyPort);
+
     for (const QStringList& bad : {QStringList{"--port", "0"}, QStringList{"--port", "70000"},
                                    QStringList{"--http-port", "65536"}, QStringList{"--http-port", "x"},
+                                   QStringList{"--port", "ANY"}, QStringList{"--http-port", "-1"},
                                    QStringList{"--bogus"}, QStringList{"extra"}, QStringList{"--dsp-port"}}) {
         QString message;
         EXPECT_FALSE(parse(bad, &message)) << bad.join(' ').toStdString();
