@@ -1,11 +1,12 @@
 // The mediahost program itself against the simulators.
 
+#include "HostLog.h"
 #include "TestSupport.h"
 
+#include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QRegularExpression>
 
@@ -23,14 +24,19 @@ protected:
         }
     }
     QProcess host;
+    HostLog log{host, false};
 };
+
+// Servers on ports the system picks: a fixed port may be taken by anyone.
+const QStringList AnyPorts{"--port", "any", "--http-port", "any"};
 
 TEST_F(MediaHostProgramTest, RunsBothLinksAndLogsWithTimestamps)
 {
     auto dsp = makeDspSimulator();
     auto panel = makePanelSimulator();
     ASSERT_TRUE(dsp && panel);
-    host.start(QStringLiteral(MEDIAHOST_EXE), {"--dsp-port", dsp->path(), "--panel-port", panel->path()});
+    host.start(QStringLiteral(MEDIAHOST_EXE),
+               QStringList{"--dsp-port", dsp->path(), "--panel-port", panel->path()} + AnyPorts);
     ASSERT_TRUE(host.waitForStarted(10000));
 
     ASSERT_TRUE(waitFor([&] { return countFrames(dsp->received(), 4, 0x25) >= 3; }));
@@ -42,30 +48,25 @@ TEST_F(MediaHostProgramTest, RunsBothLinksAndLogsWithTimestamps)
 
     host.kill();
     host.waitForFinished(10000);
-    const QString log = QString::fromUtf8(host.readAllStandardError());
+    const QString text = log.text();
     const QRegularExpression stamped(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} DSD-QMRTV-2022$"),
                                      QRegularExpression::MultilineOption);
-    EXPECT_TRUE(stamped.match(log).hasMatch()) << log.toStdString();
-    EXPECT_TRUE(log.contains(QStringLiteral("DSD data synchronization succeeds!")));
+    EXPECT_TRUE(stamped.match(text).hasMatch()) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("DSD data synchronization succeeds!")));
 }
 
 TEST_F(MediaHostProgramTest, APortThatCannotBeOpenedIsLoggedAndTheRestRuns)
 {
     auto dsp = makeDspSimulator();
     ASSERT_TRUE(dsp);
-    host.start(QStringLiteral(MEDIAHOST_EXE), {"--dsp-port", dsp->path(), "--panel-port", "/nonexistent/ttyS1"});
+    host.start(QStringLiteral(MEDIAHOST_EXE),
+               QStringList{"--dsp-port", dsp->path(), "--panel-port", "/nonexistent/ttyS1"} + AnyPorts);
     ASSERT_TRUE(host.waitForStarted(10000));
     ASSERT_TRUE(waitFor([&] { return countFrames(dsp->received(), 4, 0x25) >= 3; }));
     EXPECT_EQ(host.state(), QProcess::Running);
     host.kill();
     host.waitForFinished(10000);
-    EXPECT_TRUE(QString::fromUtf8(host.readAllStandardError()).contains(QStringLiteral("devicePat is Null")));
-}
-
-quint16 freeTcpPort()
-{
-    QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
+    EXPECT_TRUE(log.text().contains(QStringLiteral("devicePat is Null")));
 }
 
 TEST_F(MediaHostProgramTest, TheLibraryStartsAfterTheResumePointAndServesTheDspState)
@@ -76,13 +77,14 @@ TEST_F(MediaHostProgramTest, TheLibraryStartsAfterTheResumePointAndServesTheDspS
     dsp->system.setVolume(37);
     dsp->setResumePoint(1, QStringLiteral("NO-SUCH-UUID"), QStringLiteral("/run/media/sdz9/a.mp3"));
     MediaTree media({"empty/"});
-    const quint16 port = freeTcpPort();
-    ASSERT_NE(port, 0);
-    host.start(QStringLiteral(MEDIAHOST_EXE), {"--dsp-port", dsp->path(), "--panel-port", panel->path(),
-                                               "--media-root", media.root(), "--port", QString::number(port)});
+    host.start(QStringLiteral(MEDIAHOST_EXE),
+               QStringList{"--dsp-port", dsp->path(), "--panel-port", panel->path(), "--media-root", media.root()}
+                   + AnyPorts);
     ASSERT_TRUE(host.waitForStarted(10000));
 
     // The command server exists only with the library, a few seconds in.
+    ASSERT_TRUE(log.waitForPorts({HostLog::CommandServer, HostLog::WebRemote}, 60000)) << log.text().toStdString();
+    const quint16 port = *log.port(HostLog::CommandServer);
     QJsonObject state;
     ASSERT_TRUE(waitFor([&] {
         QTcpSocket client;
@@ -104,8 +106,8 @@ TEST_F(MediaHostProgramTest, TheLibraryStartsAfterTheResumePointAndServesTheDspS
     }, 60000));
     EXPECT_EQ(state.value("Soundsource").toInt(), 5);
     EXPECT_EQ(state.value("SysMute").toBool(), true);
-    const QString log = QString::fromUtf8(host.readAllStandardError());
-    EXPECT_TRUE(log.contains(QStringLiteral("/run/media/sdz9/a.mp3"))) << log.toStdString();
+    const QString text = log.text();
+    EXPECT_TRUE(text.contains(QStringLiteral("/run/media/sdz9/a.mp3"))) << text.toStdString();
 }
 
 TEST_F(MediaHostProgramTest, RejectsUnknownOptions)

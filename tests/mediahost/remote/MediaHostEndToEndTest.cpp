@@ -5,6 +5,7 @@
 #include "mediahost/remote/RemoteAnswer.h"
 #include "tests/mediahost/media/MediaSandbox.h"
 #include "HeadlessChromium.h"
+#include "HostLog.h"
 #include "TestSupport.h"
 #include "tests/mediahost/fixtures/AudioFixtures.h"
 
@@ -12,8 +13,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QFile>
+#include <QHostAddress>
 #include <QProcess>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QWebSocket>
 
@@ -41,11 +42,6 @@ protected:
         box.setLsblk(MediaSandbox::systemLsblkLines()
                      + MediaSandbox::lsblkLine("sda1", "vfat", "CAR", "E2E0-0001", stick));
         box.setMount(MediaSandbox::systemMountLines() + MediaSandbox::mountLine("/dev/sda1", stick, "CAR"));
-        QTcpServer probes[2]; // ports free a moment ago, both held so they differ
-        for (QTcpServer& probe : probes)
-            ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-        port = probes[0].serverPort();
-        httpPort = probes[1].serverPort();
     }
 
     // mediahost against both simulators, once its first file plays.
@@ -54,11 +50,15 @@ protected:
         dsp = makeDspSimulator();
         panel = makePanelSimulator();
         ASSERT_TRUE(dsp && panel);
-        host.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        host.setProcessChannelMode(QProcess::ForwardedOutputChannel);
         host.start(QStringLiteral(MEDIAHOST_EXE),
                    {"--dsp-port", dsp->path(), "--panel-port", panel->path(), "--media-root", box.mediaRoot(),
-                    "--port", QString::number(port), "--http-port", QString::number(httpPort)});
+                    "--port", "any", "--http-port", "any"});
         ASSERT_TRUE(host.waitForStarted(WaitMs));
+        // The servers come with the library, a few seconds in.
+        ASSERT_TRUE(log.waitForPorts({HostLog::CommandServer, HostLog::WebRemote}, 60000));
+        port = *log.port(HostLog::CommandServer);
+        httpPort = *log.port(HostLog::WebRemote);
         ASSERT_TRUE(waitFor([&] { return currentData().value("Currentlypath").toString() == first; }, 60000))
             << QJsonDocument(currentData()).toJson().constData();
     }
@@ -116,6 +116,7 @@ protected:
     std::unique_ptr<DspSimulator> dsp;
     std::unique_ptr<PanelSimulator> panel;
     QProcess host;
+    HostLog log{host, true}; // the log shows beside the test's own output
 };
 
 TEST_F(MediaHostEndToEnd, PlaysTheStickAndObeysTheRemote)

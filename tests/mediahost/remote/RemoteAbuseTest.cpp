@@ -3,17 +3,18 @@
 // memory must have come back.
 
 #include "tests/mediahost/media/MediaSandbox.h"
+#include "HostLog.h"
 #include "TestSupport.h"
 #include "tests/mediahost/fixtures/AudioFixtures.h"
 
 #include "mediahost/remote/RemoteAnswer.h"
 
 #include <QFile>
+#include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QTcpServer>
 #include <QTcpSocket>
 
 #include <gtest/gtest.h>
@@ -63,16 +64,17 @@ protected:
         }
         box.setLsblk(MediaSandbox::systemLsblkLines() + MediaSandbox::lsblkLine("sda1", "vfat", "CAR", "AB00-0001", stick));
         box.setMount(MediaSandbox::systemMountLines() + MediaSandbox::mountLine("/dev/sda1", stick, "CAR"));
-        QTcpServer probe; // a port free a moment ago
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-        port = probe.serverPort();
         dsp = makeDspSimulator();
         panel = makePanelSimulator();
         ASSERT_TRUE(dsp && panel);
         host.setProcessChannelMode(QProcess::ForwardedOutputChannel);
         host.start(QStringLiteral(MEDIAHOST_EXE), {"--dsp-port", dsp->path(), "--panel-port", panel->path(),
-                                                    "--media-root", box.mediaRoot(), "--port", QString::number(port)});
+                                                    "--media-root", box.mediaRoot(), "--port", "any",
+                                                    "--http-port", "any"});
         ASSERT_TRUE(host.waitForStarted(WaitMs));
+        // The servers come with the library, a few seconds in.
+        ASSERT_TRUE(log.waitForPorts({HostLog::CommandServer, HostLog::WebRemote}, 60000)) << log.text().toStdString();
+        port = *log.port(HostLog::CommandServer);
     }
 
     void TearDown() override
@@ -122,6 +124,7 @@ protected:
     std::unique_ptr<DspSimulator> dsp;
     std::unique_ptr<PanelSimulator> panel;
     QProcess host;
+    HostLog log{host, false};
 };
 
 TEST_F(RemoteAbuse, SurvivesHostileClientsAndGivesTheMemoryBack)
