@@ -59,7 +59,9 @@ protected:
     {
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, remote->serverPort());
-        EXPECT_TRUE(socket.waitForConnected(WaitMs));
+        // The server runs on this thread: a blocking wait would keep it from
+        // taking connections off a full backlog, and so from taking this one.
+        EXPECT_TRUE(waitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
         socket.write(request);
         QByteArray received;
         QObject::connect(&socket, &QTcpSocket::readyRead, [&] { received += socket.readAll(); });
@@ -83,7 +85,7 @@ protected:
     {
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, commands->serverPort());
-        EXPECT_TRUE(socket.waitForConnected(WaitMs));
+        EXPECT_TRUE(waitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
         EXPECT_TRUE(waitFor([&] { return announced > 0; }));
         socket.write(request);
         QByteArray received;
