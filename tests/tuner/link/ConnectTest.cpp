@@ -7,6 +7,7 @@
 
 #include "tests/tuner/link/ClaimRules.h"
 #include "tests/tuner/link/SimulatorFixture.h"
+#include "tuner/link/ChannelTransfer.h"
 #include "tuner/link/DeviceLock.h"
 #include "tuner/link/FileSettingsStore.h"
 #include "tuner/link/HidapiBackend.h"
@@ -131,7 +132,12 @@ TEST_F(SimulatorLink, FrequencyWalkArrivesOneOctavePerCommand) {
     std::lock_guard<std::mutex> hold(mutex);
     return frequencies.size() >= expected.size();
   }));
-  std::this_thread::sleep_for(50ms);
+  // Settled: the simulator has taken the walk's last step and nothing is left
+  // that could send another, so any surplus step is already in the list.
+  EXPECT_TRUE(WaitFor([&] {
+    LinkGuard hold(engine.Lock());
+    return transfer::Settled(model, engine);
+  }));
   std::lock_guard<std::mutex> hold(mutex);
   EXPECT_EQ(frequencies, expected);
 }
