@@ -22,6 +22,10 @@
 #include <memory>
 #include <vector>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 #if defined(__SANITIZE_ADDRESS__)
 #define MEASURES_MEMORY 0 // the sanitizer keeps freed memory in quarantine
 #elif defined(__has_feature)
@@ -47,6 +51,19 @@ qint64 residentKb(qint64 pid)
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').first().toLongLong();
     return -1;
+}
+
+// Whether the server has closed the connection. Qt learns of that only when
+// it reads or writes, and a client whose one-byte buffer is full does
+// neither; the kernel knows at once.
+bool closedByServer(const QTcpSocket& socket)
+{
+    if (socket.state() != QAbstractSocket::ConnectedState)
+        return true;
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    return ::getsockopt(int(socket.socketDescriptor()), IPPROTO_TCP, TCP_INFO, &info, &size) == 0
+        && info.tcpi_state != TCP_ESTABLISHED;
 }
 
 class RemoteAbuse : public ::testing::Test {
@@ -124,7 +141,7 @@ protected:
     std::unique_ptr<DspSimulator> dsp;
     std::unique_ptr<PanelSimulator> panel;
     QProcess host;
-    HostLog log{host, false};
+    HostLog log{host, true}; // the log shows beside the test's own output
 };
 
 TEST_F(RemoteAbuse, SurvivesHostileClientsAndGivesTheMemoryBack)
@@ -143,19 +160,19 @@ TEST_F(RemoteAbuse, SurvivesHostileClientsAndGivesTheMemoryBack)
         ASSERT_TRUE(silent.waitForConnected(WaitMs));
         qint64 peak = before;
         int searches = 0;
-        for (; searches < 300 && silent.state() == QAbstractSocket::ConnectedState; ++searches) {
+        for (; searches < 300 && !closedByServer(silent); ++searches) {
             silent.write("/R4/Get/Search/");
             silent.waitForBytesWritten(WaitMs);
             // One search per read: the next command goes once this one is answered
             // or the connection is gone.
-            waitFor([&] { return silent.state() != QAbstractSocket::ConnectedState; }, 20);
+            waitFor([&] { return closedByServer(silent); }, 20);
             peak = std::max(peak, rss());
         }
         // A slow server may not have read the commands yet: what counts is
         // that the connection is dropped, not when.
         const bool dropped = waitFor([&] {
             peak = std::max(peak, rss());
-            return silent.state() != QAbstractSocket::ConnectedState;
+            return closedByServer(silent);
         }, 120000);
         std::printf("memory with a client that never reads: %lld kB before, %lld kB at most; dropped after %d searches\n",
                     static_cast<long long>(before), static_cast<long long>(peak), searches);
