@@ -62,7 +62,7 @@ void EumeThread::run()
             emptied = queue_.isEmpty();
         }
         if (emptied)
-            emit sendEumOver(lastUuid);
+            sendOver(lastUuid);
     }
 }
 
@@ -109,4 +109,9 @@ void EumeThread::send(Batch& batch)
     batch.files.reserve(MaxBatchFiles);
     batch.anySent = true;
     batch.sentAt = std::chrono::steady_clock::now();
+}
+
+void EumeThread::sendOver(const QString& uuid)
+{
+    emit sendEumOver(uuid);
 }

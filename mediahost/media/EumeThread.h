@@ -51,7 +51,11 @@ private:
     // False once the worker is being destroyed.
     bool FindFile(const QString& folder, const QString& uuid, Batch& batch);
     void sendWhenDue(Batch& batch);
+    // The only places a signal leaves the worker: ThreadSanitizer shows Qt's
+    // queued hand-over under the caller of a signal, and tests/tsan-qt.supp
+    // names these two frames for it.
     void send(Batch& batch);
+    void sendOver(const QString& uuid);
     bool isQuitting() const;
 
     mutable std::mutex mutex_; // a standard mutex, so thread checkers see it
