@@ -10,6 +10,12 @@
 
 #include <atomic>
 
+// The big walk below overruns ThreadSanitizer's default history of the
+// worker (128K accesses): the worker's half of Qt's queued hand-over, such as
+// its first growth of the posted-event list, could then not be restored, and
+// tests/tsan-qt.supp could not match it (7 of 160 runs; none with 4M).
+extern "C" const char* __tsan_default_options() { return "history_size=7"; }
+
 TEST(EumeThread, WalksDepthFirstSubFoldersFirstInCodeUnitOrder)
 {
     MediaSandbox box;
