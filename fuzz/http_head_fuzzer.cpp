@@ -2,8 +2,8 @@
 // sends before its blank line. The first byte picks the bound on the head.
 
 #include "fuzz/FuzzSupport.h"
-#include "mediahost/remote/HttpRequestHead.h"
-#include "mediahost/remote/WebRoutes.h"
+#include "mediahost/protocol/HttpRequestHead.h"
+#include "mediahost/protocol/WebRoutes.h"
 
 #include <cstdlib>
 

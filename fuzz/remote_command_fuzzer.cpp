@@ -1,7 +1,7 @@
 // The remote server's request reader: any bytes a TCP client sends.
 
 #include "fuzz/FuzzSupport.h"
-#include "mediahost/remote/RemoteCommand.h"
+#include "mediahost/protocol/RemoteCommand.h"
 
 #include <cstdlib>
 

@@ -3,7 +3,7 @@
 
 #include "mediahost/media/MediaSearch.h"
 #include "mediahost/remote/QHttpServer.h"
-#include "mediahost/remote/RemoteAnswer.h"
+#include "mediahost/protocol/RemoteAnswer.h"
 
 #include <QCoreApplication>
 #include <QTcpSocket>

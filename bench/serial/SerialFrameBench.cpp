@@ -1,7 +1,7 @@
 // Frame codec and folder listing costs of the UART links: how much CPU a
 // byte stream at line rate takes, and how long a browser listing takes.
 
-#include "mediahost/media/PlayableFiles.h"
+#include "mediahost/browse/PlayableFiles.h"
 #include "mediahost/serial/FrameCodec.h"
 #include "mediahost/serial/Payloads.h"
 

@@ -1,6 +1,6 @@
 #include "mediahost/media/EumeThread.h"
 
-#include "mediahost/media/PlayableFiles.h"
+#include "mediahost/browse/PlayableFiles.h"
 
 #include <QFileInfo>
 

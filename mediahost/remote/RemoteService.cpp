@@ -1,17 +1,13 @@
 #include "mediahost/remote/RemoteService.h"
 
-#include "mediahost/media/PlayableFiles.h"
-#include "mediahost/remote/RemoteAnswer.h"
+#include "mediahost/browse/PlayableFiles.h"
+#include "mediahost/protocol/RemoteAnswer.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 
 namespace {
-
-using Kind = RemoteCommandKind;
-using Value = RemoteCommandValue;
-constexpr int Unbounded = RemoteCommandRow::Unbounded;
 
 QString folderOf(const QString& path)
 {
@@ -21,25 +17,17 @@ QString folderOf(const QString& path)
 
 } // namespace
 
-const std::vector<RemoteCommandRow>& remoteCommandTable()
-{
-    using S = RemoteService;
-    // prefix, kind, value, at, min, max, exact, answered, handler
-    static const std::vector<RemoteCommandRow> table{
-        {"/R4/Get/Currentdata", Kind::Currentdata, Value::None, 0, 0, Unbounded, true, true, &S::currentData},
-        {"/R4/Get/Folder/", Kind::Folder, Value::Text, 14, 0, Unbounded, false, true, &S::folder},
-        {"/R4/Get/Search/", Kind::Search, Value::Text, 15, 0, Unbounded, false, true, &S::search},
-        {"/R4/Set/File/", Kind::File, Value::Text, 12, 12, Unbounded, false, false, &S::playFile},
-        {"/R4/Set/Systemvolume/", Kind::Systemvolume, Value::Number, 22, 22, 28, false, false, &S::systemVolume},
-        {"/R4/Set/Playbackstatus/", Kind::Playbackstatus, Value::Text, 23, 23, Unbounded, false, false,
-         &S::playbackStatus},
-        {"/R4/Set/Soundsource/", Kind::Soundsource, Value::Number, 20, 20, 25, false, false, &S::soundSource},
-        {"/R4/Set/Playbackmode/", Kind::Playbackmode, Value::Number, 21, 21, Unbounded, false, false,
-         &S::playbackMode},
-        {"/R4/Set/Mute/", Kind::Mute, Value::None, 0, 0, Unbounded, false, false, &S::mute},
-    };
-    return table;
-}
+const RemoteService::Handler RemoteService::handlers[] = {
+    {RemoteCommandKind::Currentdata, &RemoteService::currentData},
+    {RemoteCommandKind::Folder, &RemoteService::folder},
+    {RemoteCommandKind::Search, &RemoteService::search},
+    {RemoteCommandKind::File, &RemoteService::playFile},
+    {RemoteCommandKind::Systemvolume, &RemoteService::systemVolume},
+    {RemoteCommandKind::Playbackstatus, &RemoteService::playbackStatus},
+    {RemoteCommandKind::Soundsource, &RemoteService::soundSource},
+    {RemoteCommandKind::Playbackmode, &RemoteService::playbackMode},
+    {RemoteCommandKind::Mute, &RemoteService::mute},
+};
 
 RemoteService::RemoteService(const QString& mediaRoot, QObject* parent)
     : RemoteCommandServer(parent), mediaRoot_(QDir::cleanPath(mediaRoot)), state_(RemoteAnswer::initialState())
@@ -48,9 +36,13 @@ RemoteService::RemoteService(const QString& mediaRoot, QObject* parent)
 
 QByteArray RemoteService::execute(const QString& request)
 {
-    RemoteCommand command{RemoteCommandKind::Mute, {}, 0};
-    const RemoteCommandRow* row = matchRemoteCommand(request, &command);
-    return row ? (this->*row->run)(command) : QByteArray();
+    const std::optional<RemoteCommand> command = parseRemoteCommand(request);
+    if (!command)
+        return {};
+    for (const Handler& handler : handlers)
+        if (handler.kind == command->kind)
+            return (this->*handler.run)(*command);
+    return {};
 }
 
 void RemoteService::setField(const QString& key, const QJsonValue& value)

@@ -1,38 +1,15 @@
 #pragma once
 // The command side of the remote protocol, free of any transport: the state
-// object its queries report, and one table (RemoteService.cpp) that gives
-// every command text its syntax, its handler and whether it is answered.
-// A transport hands each request text to execute() and sends back what it
-// returns: QHttpServer does so for TCP clients.
+// object its queries report, and the handler of every kind of command the
+// protocol's table (mediahost/protocol/RemoteCommand.cpp) reads. A transport
+// hands each request text to execute() and sends back what it returns:
+// QHttpServer does so for TCP clients.
 
 #include "mediahost/core/RemoteCommandServer.h"
-#include "mediahost/remote/RemoteCommand.h"
+#include "mediahost/protocol/RemoteCommand.h"
 
 #include <QByteArray>
 #include <QJsonObject>
-
-#include <vector>
-
-class RemoteService;
-
-// One row of the command table.
-struct RemoteCommandRow {
-    const char* prefix;
-    RemoteCommandKind kind;
-    RemoteCommandValue value;
-    int valueAt;   // character position of the value, from the start of the request
-    int minLength; // request length bounds, inclusive (RemoteCommandRow::Unbounded: none)
-    int maxLength;
-    bool exact;    // the request must be the prefix itself
-    bool answered; // may be answered (a missing folder or an empty search is not)
-    // What the command does; returns the answer, empty for none.
-    QByteArray (RemoteService::*run)(const RemoteCommand&);
-
-    static constexpr int Unbounded = -1;
-};
-
-// In the order the prefixes are tried.
-const std::vector<RemoteCommandRow>& remoteCommandTable();
 
 class RemoteService : public RemoteCommandServer {
     Q_OBJECT
@@ -60,7 +37,12 @@ signals:
     void fieldChanged(QString key);
 
 private:
-    friend const std::vector<RemoteCommandRow>& remoteCommandTable();
+    struct Handler {
+        RemoteCommandKind kind;
+        // Returns the answer, empty for none.
+        QByteArray (RemoteService::*run)(const RemoteCommand&);
+    };
+    static const Handler handlers[];
 
     QByteArray currentData(const RemoteCommand&);
     QByteArray folder(const RemoteCommand& command);

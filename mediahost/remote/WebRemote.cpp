@@ -1,7 +1,7 @@
 #include "mediahost/remote/WebRemote.h"
 
 #include "mediahost/remote/RemoteService.h"
-#include "mediahost/remote/WebRoutes.h"
+#include "mediahost/protocol/WebRoutes.h"
 
 #include <QDebug>
 #include <QFile>

@@ -6,7 +6,7 @@
 // while the position moves, so the page never polls.
 
 #include "mediahost/core/HostTimings.h"
-#include "mediahost/remote/HttpRequestHead.h"
+#include "mediahost/protocol/HttpRequestHead.h"
 
 #include <QByteArray>
 #include <QHostAddress>

@@ -7,8 +7,8 @@
 // 1 no answer within the timeout (a missing folder or an empty search is not
 // answered), 2 bad arguments or no connection.
 
-#include "mediahost/remote/RemoteAnswer.h"
-#include "mediahost/remote/RemoteCommand.h"
+#include "mediahost/protocol/RemoteAnswer.h"
+#include "mediahost/protocol/RemoteCommand.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

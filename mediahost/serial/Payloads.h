@@ -3,6 +3,7 @@
 // directions, as pure functions over bytes. Multi-byte numbers are
 // little-endian unless marked big-endian; text is UTF-16 big-endian.
 
+#include "mediahost/browse/FolderBrowser.h"
 #include "mediahost/core/Records.h"
 
 #include <QByteArray>
@@ -88,13 +89,7 @@ QByteArray resumeRecordWrite(const PlayFileinfo& record);
 PlayFileinfo parseResumeRecordWrite(const QByteArray& data);
 
 // ---- browser pages ------------------------------------------------------------
-struct BrowserPage {
-    quint32 lastPage = 0;
-    quint32 page = 0;
-    quint8 cursor = 0;
-    quint8 depth = 0;
-    QVector<BriwserFileInfo> entries; // names already cut to 40 code units; no paths
-};
+using BrowserPage = ::BrowserPage;
 // The DSP link gives each name a one-byte length, the panel link two bytes.
 enum class NameLength { OneByte, TwoBytes };
 QByteArray browserPageData(const BrowserPage& page, NameLength lengthBytes);

@@ -5,7 +5,7 @@
 
 #include "mediahost/core/HostTimings.h"
 #include "mediahost/core/Records.h"
-#include "mediahost/media/FolderBrowser.h"
+#include "mediahost/browse/FolderBrowser.h"
 #include "mediahost/serial/FrameReceiver.h"
 #include "mediahost/serial/UartPort.h"
 

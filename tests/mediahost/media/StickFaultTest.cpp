@@ -9,7 +9,7 @@
 #include "TestSupport.h"
 #include "mediahost/media/MusicBox.h"
 #include "mediahost/remote/QHttpServer.h"
-#include "mediahost/remote/RemoteAnswer.h"
+#include "mediahost/protocol/RemoteAnswer.h"
 #include "tests/mediahost/fixtures/AudioFixtures.h"
 
 #include <QDir>

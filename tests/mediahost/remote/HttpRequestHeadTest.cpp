@@ -1,7 +1,7 @@
 // The web remote's request head parser and routes: bytes in, decisions out.
 
-#include "mediahost/remote/HttpRequestHead.h"
-#include "mediahost/remote/WebRoutes.h"
+#include "mediahost/protocol/HttpRequestHead.h"
+#include "mediahost/protocol/WebRoutes.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // of generated music, driven through r4ctl like the phone app would drive it,
 // and through its web remote like a phone's browser.
 
-#include "mediahost/remote/RemoteAnswer.h"
+#include "mediahost/protocol/RemoteAnswer.h"
 #include "tests/mediahost/media/MediaSandbox.h"
 #include "HeadlessChromium.h"
 #include "HostLog.h"

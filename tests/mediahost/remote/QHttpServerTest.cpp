@@ -1,7 +1,7 @@
 // The command server through real TCP connections on a free port.
 
 #include "mediahost/remote/QHttpServer.h"
-#include "mediahost/remote/RemoteAnswer.h"
+#include "mediahost/protocol/RemoteAnswer.h"
 
 #include "RemoteTestSupport.h"
 

@@ -7,7 +7,7 @@
 #include "TestSupport.h"
 #include "tests/mediahost/fixtures/AudioFixtures.h"
 
-#include "mediahost/remote/RemoteAnswer.h"
+#include "mediahost/protocol/RemoteAnswer.h"
 
 #include <QFile>
 #include <QHostAddress>

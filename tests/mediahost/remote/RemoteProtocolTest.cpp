@@ -1,8 +1,8 @@
 // The command table and the answer texts, without sockets.
 
 #include "mediahost/media/MediaSearch.h"
-#include "mediahost/remote/RemoteAnswer.h"
-#include "mediahost/remote/RemoteCommand.h"
+#include "mediahost/protocol/RemoteAnswer.h"
+#include "mediahost/protocol/RemoteCommand.h"
 #include "mediahost/remote/RemoteService.h"
 #include "RemoteTestSupport.h"
 

@@ -2,7 +2,7 @@
 // server: the page, the hostile requests, the socket's answers and pushes.
 
 #include "mediahost/remote/QHttpServer.h"
-#include "mediahost/remote/RemoteAnswer.h"
+#include "mediahost/protocol/RemoteAnswer.h"
 #include "mediahost/remote/WebRemote.h"
 
 #include "RemoteTestSupport.h"

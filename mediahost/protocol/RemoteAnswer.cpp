@@ -1,4 +1,4 @@
-#include "mediahost/remote/RemoteAnswer.h"
+#include "mediahost/protocol/RemoteAnswer.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -4,12 +4,20 @@
 // entry and going up move their browse path (see DSPSerial and Serial).
 
 #include "mediahost/core/Records.h"
-#include "mediahost/serial/Payloads.h"
 
 #include <QList>
 #include <QVector>
 
 #include <optional>
+
+// One page as both links send it.
+struct BrowserPage {
+    quint32 lastPage = 0;
+    quint32 page = 0;
+    quint8 cursor = 0;
+    quint8 depth = 0;
+    QVector<BriwserFileInfo> entries; // names already cut to 40 code units; no paths
+};
 
 class FolderBrowser {
 public:
@@ -48,7 +56,7 @@ public:
                 const QList<Deviceinformation>& devices);
 
     const QVector<BriwserFileInfo>& entries() const { return entries_; }
-    Payloads::BrowserPage page() const;
+    BrowserPage page() const;
     int pageIndex() const { return page_; }
     int cursor() const { return cursor_; }
     int shownCount() const { return count_; }

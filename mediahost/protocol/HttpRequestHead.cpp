@@ -1,4 +1,4 @@
-#include "mediahost/remote/HttpRequestHead.h"
+#include "mediahost/protocol/HttpRequestHead.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "mediahost/remote/WebRoutes.h"
+#include "mediahost/protocol/WebRoutes.h"
 
 #include <QUrl>
 

@@ -4,7 +4,7 @@
 // its JSON text (and for arrays the closing "]]]") is.
 
 #include "mediahost/core/Records.h"
-#include "mediahost/remote/RemoteCommand.h"
+#include "mediahost/protocol/RemoteCommand.h"
 
 #include <QByteArray>
 #include <QJsonObject>

@@ -1,4 +1,4 @@
-#include "mediahost/media/PlayableFiles.h"
+#include "mediahost/browse/PlayableFiles.h"
 
 #include <QFile>
 

@@ -3,7 +3,7 @@
 // writes: free of I/O. One page at "/", one WebSocket at "/ws"; every other
 // path is 404 and every other method 405.
 
-#include "mediahost/remote/HttpRequestHead.h"
+#include "mediahost/protocol/HttpRequestHead.h"
 
 #include <QByteArray>
 

@@ -1,8 +1,10 @@
-#include "mediahost/remote/RemoteCommand.h"
-
-#include "mediahost/remote/RemoteService.h"
+#include "mediahost/protocol/RemoteCommand.h"
 
 namespace {
+
+using Kind = RemoteCommandKind;
+using Value = RemoteCommandValue;
+constexpr int Unbounded = RemoteCommandRow::Unbounded;
 
 bool lengthFits(const RemoteCommandRow& row, const QString& request)
 {
@@ -21,6 +23,23 @@ quint8 numberValue(const QString& text)
 }
 
 } // namespace
+
+const std::vector<RemoteCommandRow>& remoteCommandTable()
+{
+    // prefix, kind, value, at, min, max, exact, answered
+    static const std::vector<RemoteCommandRow> table{
+        {"/R4/Get/Currentdata", Kind::Currentdata, Value::None, 0, 0, Unbounded, true, true},
+        {"/R4/Get/Folder/", Kind::Folder, Value::Text, 14, 0, Unbounded, false, true},
+        {"/R4/Get/Search/", Kind::Search, Value::Text, 15, 0, Unbounded, false, true},
+        {"/R4/Set/File/", Kind::File, Value::Text, 12, 12, Unbounded, false, false},
+        {"/R4/Set/Systemvolume/", Kind::Systemvolume, Value::Number, 22, 22, 28, false, false},
+        {"/R4/Set/Playbackstatus/", Kind::Playbackstatus, Value::Text, 23, 23, Unbounded, false, false},
+        {"/R4/Set/Soundsource/", Kind::Soundsource, Value::Number, 20, 20, 25, false, false},
+        {"/R4/Set/Playbackmode/", Kind::Playbackmode, Value::Number, 21, 21, Unbounded, false, false},
+        {"/R4/Set/Mute/", Kind::Mute, Value::None, 0, 0, Unbounded, false, false},
+    };
+    return table;
+}
 
 QString remoteRequestText(const QByteArray& received)
 {

@@ -1,13 +1,15 @@
 #pragma once
 // Reading a request of the remote protocol, free of I/O: a request text in,
 // the command it names (with its value) out. The syntax of every command is
-// a row of the command table (RemoteService.cpp); the server runs the row's
-// handler and r4ctl uses it to know whether an answer will come.
+// a row of the table below; the server keeps a handler per kind
+// (RemoteService.cpp), and r4ctl reads a row to know whether an answer will
+// come.
 
 #include <QByteArray>
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 enum class RemoteCommandKind {
     Currentdata,
@@ -30,7 +32,22 @@ struct RemoteCommand {
     quint8 number = 0; // the value of number commands, truncated to 8 bits
 };
 
-struct RemoteCommandRow;
+// One row of the command table: the syntax of one command.
+struct RemoteCommandRow {
+    const char* prefix;
+    RemoteCommandKind kind;
+    RemoteCommandValue value;
+    int valueAt;   // character position of the value, from the start of the request
+    int minLength; // request length bounds, inclusive (RemoteCommandRow::Unbounded: none)
+    int maxLength;
+    bool exact;    // the request must be the prefix itself
+    bool answered; // may be answered (a missing folder or an empty search is not)
+
+    static constexpr int Unbounded = -1;
+};
+
+// In the order the prefixes are tried.
+const std::vector<RemoteCommandRow>& remoteCommandTable();
 
 // The request as the server reads it: UTF-8 up to the first zero byte.
 QString remoteRequestText(const QByteArray& received);

@@ -1,6 +1,6 @@
-#include "mediahost/media/FolderBrowser.h"
+#include "mediahost/browse/FolderBrowser.h"
 
-#include "mediahost/media/PlayableFiles.h"
+#include "mediahost/browse/PlayableFiles.h"
 
 namespace {
 
@@ -109,9 +109,9 @@ void FolderBrowser::goUpTo(const QString& target, const QString& browsePath,
     locate(parts.size() >= 2 ? parts.at(parts.size() - 2) : QString());
 }
 
-Payloads::BrowserPage FolderBrowser::page() const
+BrowserPage FolderBrowser::page() const
 {
-    Payloads::BrowserPage p;
+    BrowserPage p;
     p.lastPage = quint32(lastPage_);
     p.page = quint32(page_);
     p.cursor = quint8(cursor_);
