@@ -36,7 +36,7 @@ constexpr int kPathLimit = 260;  // "Path": a folder
 CDSP550View* TheView() { return g_pView; }
 
 CDSP550View::CDSP550View(CDSP550Doc& doc, QWidget* parent)
-    : QWidget(parent), doc_(doc), command_(std::make_unique<CKTVCommand>(doc.Model())), msgBox_(this) {
+    : MessageWindow(parent), doc_(doc), command_(std::make_unique<CKTVCommand>(doc.Model())), msgBox_(this) {
   setFixedSize(layout::kFormWidth, layout::kFormHeight);
   setAttribute(Qt::WA_OpaquePaintEvent);  // the background covers everything; nothing is erased
   setFocusPolicy(Qt::StrongFocus);
@@ -57,11 +57,11 @@ void CDSP550View::OnInitialUpdate() {
   display_ = new DisplayDlg(this);
   link_ = std::make_unique<ViewLink>(*this, useSimulator_);
   slots_ = std::make_unique<presets::SlotOperations>(*command_, [this] { return link_->Link().IsConnected(); });
-  messages_.on(kMsgStartupConnect, [this](platform::WPARAM, platform::LPARAM) {
+  Messages().on(kMsgStartupConnect, [this](platform::WPARAM, platform::LPARAM) {
     OnStartupConnect();
     return platform::LRESULT{0};
   });
-  messages_.on(kMsgLinkProgress, [this](platform::WPARAM position, platform::LPARAM) {
+  Messages().on(kMsgLinkProgress, [this](platform::WPARAM position, platform::LPARAM) {
     display_->SetPos(int(position));
     return platform::LRESULT{0};
   });
@@ -176,14 +176,6 @@ void CDSP550View::RelabelForLanguage() {
 void CDSP550View::Post(int msg, intptr_t wParam, intptr_t lParam) { platform::postMessage(this, msg, wParam, lParam); }
 
 void CDSP550View::Progress(int position) { platform::postMessage(this, kMsgLinkProgress, position); }
-
-bool CDSP550View::event(QEvent* e) {
-  if (platform::MessageEvent* m = platform::MessageEvent::from(e)) {
-    messages_.dispatch(*m);
-    return true;
-  }
-  return QWidget::event(e);
-}
 
 void CDSP550View::paintEvent(QPaintEvent* e) {
   QPainter p(this);

@@ -15,7 +15,7 @@
 #include "tuner/app/CMsgBox.h"
 #include "tuner/link/CKTVCommand.h"
 #include "tuner/link/LinkMessages.h"
-#include "tuner/platform/MessageMap.h"
+#include "tuner/platform/MessageWindow.h"
 
 namespace presets {
 class SlotOperations;
@@ -37,7 +37,7 @@ constexpr int kMsgLinkProgress = 0x8002;    // the pump moved the transfer progr
 // Registry key of the tuner's own settings and its two values.
 extern const char* const kSettingsKey;  // "Software\\DSP-330-PRO.exe\\USB"
 
-class CDSP550View : public QWidget, public LinkOwner {
+class CDSP550View : public platform::MessageWindow<QWidget>, public LinkOwner {
   Q_OBJECT
  public:
   CDSP550View(CDSP550Doc& doc, QWidget* parent);
@@ -48,7 +48,6 @@ class CDSP550View : public QWidget, public LinkOwner {
 
   CDSP550Doc& Document() { return doc_; }
   CKTVCommand& Command() { return *command_; }
-  platform::MessageMap& Messages() { return messages_; }
   DisplayDlg* TransferDisplay() const { return display_; }
   // The output channel panel in frame control 1368.
   OutputDlg* OutputPanel() const { return outputDlg_; }
@@ -98,7 +97,6 @@ class CDSP550View : public QWidget, public LinkOwner {
   void linkEvent(int msg, qintptr wParam, qintptr lParam);
 
  protected:
-  bool event(QEvent* e) override;
   void paintEvent(QPaintEvent*) override;
   void mousePressEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
@@ -115,7 +113,6 @@ class CDSP550View : public QWidget, public LinkOwner {
 
   CDSP550Doc& doc_;
   std::unique_ptr<CKTVCommand> command_;
-  platform::MessageMap messages_;
   QPixmap backgroundChinese_, backgroundEnglish_;
   DisplayDlg* display_ = nullptr;
   OutputDlg* outputDlg_ = nullptr;

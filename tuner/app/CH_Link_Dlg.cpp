@@ -5,7 +5,6 @@
 #include "tuner/app/AppResources.h"
 #include "tuner/app/SkinArt.h"
 #include "tuner/controls/XPButton.h"
-#include "tuner/platform/ControlId.h"
 #include "tuner/platform/Language.h"
 
 namespace app {
@@ -18,7 +17,7 @@ const QRect kGroupRect(20, 32, 340, 100);
 }  // namespace
 
 CH_Link_Dlg::CH_Link_Dlg(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
+    : MessageWindow(parent, Qt::Dialog | Qt::FramelessWindowHint),
       left_(new controls::XPButton(this, kFromLeft)),
       right_(new controls::XPButton(this, kFromRight)) {
   setFixedSize(kLinkDialogSize);
@@ -33,10 +32,10 @@ CH_Link_Dlg::CH_Link_Dlg(QWidget* parent)
   cancel->setSkin(art::MakeXPSkin(kLinkButtonSize, platform::text2("取消", "Cancel")));
   ok->setGeometry(QRect(QPoint(90, 146), kLinkButtonSize));
   cancel->setGeometry(QRect(QPoint(200, 146), kLinkButtonSize));
-  messages_.onCommand(kFromLeft, [this] { Choose(true); });
-  messages_.onCommand(kFromRight, [this] { Choose(false); });
-  messages_.onCommand(kOk, [this] { accept(); });
-  messages_.onCommand(kCancel, [this] { reject(); });
+  Messages().onCommand(kFromLeft, [this] { Choose(true); });
+  Messages().onCommand(kFromRight, [this] { Choose(false); });
+  Messages().onCommand(kOk, [this] { accept(); });
+  Messages().onCommand(kCancel, [this] { reject(); });
   Choose(true);
 }
 
@@ -44,16 +43,6 @@ void CH_Link_Dlg::Choose(bool fromLeft) {
   fromLeft_ = fromLeft;
   left_->setOn(fromLeft);
   right_->setOn(!fromLeft);
-}
-
-controls::XPButton* CH_Link_Dlg::Button(int id) const { return platform::findControl<controls::XPButton>(this, id); }
-
-bool CH_Link_Dlg::event(QEvent* e) {
-  if (platform::MessageEvent* m = platform::MessageEvent::from(e)) {
-    messages_.dispatch(*m);
-    return true;
-  }
-  return QDialog::event(e);
 }
 
 void CH_Link_Dlg::paintEvent(QPaintEvent*) {

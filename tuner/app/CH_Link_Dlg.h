@@ -5,7 +5,7 @@
 
 #include <QDialog>
 
-#include "tuner/platform/MessageMap.h"
+#include "tuner/platform/MessageWindow.h"
 
 namespace controls {
 class XPButton;
@@ -13,7 +13,7 @@ class XPButton;
 
 namespace app {
 
-class CH_Link_Dlg : public QDialog {
+class CH_Link_Dlg : public platform::MessageWindow<QDialog> {
   Q_OBJECT
  public:
   static constexpr int kOk = 2418, kCancel = 2419, kFromLeft = 2420, kFromRight = 2421;
@@ -22,14 +22,11 @@ class CH_Link_Dlg : public QDialog {
 
   bool FromLeft() const { return fromLeft_; }
   void Choose(bool fromLeft);
-  controls::XPButton* Button(int id) const;
 
  protected:
-  bool event(QEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
 
  private:
-  platform::MessageMap messages_;
   controls::XPButton* left_;
   controls::XPButton* right_;
   bool fromLeft_ = true;

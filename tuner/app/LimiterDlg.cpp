@@ -81,7 +81,7 @@ QPixmap MatrixBackground(QSize size, bool chinese) {
 LimiterDlg::LimiterDlg(CKTV_Data& model, LinkMutex& lock, QWidget* view, ApplyLevels apply)
     // A window of its own, not the view's child: its control numbers 3400 ...
     // must never be found in a lookup on the main form.
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), model_(model), lock_(lock), view_(view),
+    : MessageWindow(nullptr, Qt::Tool | Qt::FramelessWindowHint), model_(model), lock_(lock), view_(view),
       apply_(std::move(apply)) {
   setFixedSize(kDialogSize);
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -132,12 +132,12 @@ void LimiterDlg::RegisterHandlers() {
   const int last = ri::kChannels * ri::kInputs - 1;
   for (int msg : {controls::kMsgSliderMoving, controls::kMsgSliderMoved}) {
     const bool moving = msg == controls::kMsgSliderMoving;
-    messages_.onControl(msg, ri::kSlider, ri::kSlider + last,
+    Messages().onControl(msg, ri::kSlider, ri::kSlider + last,
                         [this, moving](int id, platform::LPARAM) { OnSlider(id - ri::kSlider, moving); });
   }
-  messages_.onCommand(ri::kEdit, ri::kEdit + last, [this](int id) { OnEdit(id - ri::kEdit); });
-  messages_.onCommand(ri::kSpin, ri::kSpin + last, [this](int id) { OnEdit(id - ri::kSpin); });
-  messages_.onCommand(ri::kClose, [this] { platform::postMessage(view_, ri::kMsgClosed); });
+  Messages().onCommand(ri::kEdit, ri::kEdit + last, [this](int id) { OnEdit(id - ri::kEdit); });
+  Messages().onCommand(ri::kSpin, ri::kSpin + last, [this](int id) { OnEdit(id - ri::kSpin); });
+  Messages().onCommand(ri::kClose, [this] { platform::postMessage(view_, ri::kMsgClosed); });
 }
 
 void LimiterDlg::Refresh() {
@@ -183,14 +183,6 @@ void LimiterDlg::FocusNextEdit(int cell) {
       return;
     }
   }
-}
-
-bool LimiterDlg::event(QEvent* e) {
-  if (platform::MessageEvent* m = platform::MessageEvent::from(e)) {
-    messages_.dispatch(*m);
-    return true;
-  }
-  return QWidget::event(e);
 }
 
 // No dialog keys: Tab, Enter and Escape neither walk the controls nor close

@@ -12,7 +12,7 @@
 #include <functional>
 
 #include "tuner/link/LinkLock.h"
-#include "tuner/platform/MessageMap.h"
+#include "tuner/platform/MessageWindow.h"
 
 class CKTV_Data;
 
@@ -31,7 +31,7 @@ constexpr int kMsgClosed = 1327;  // to the view: destroy the dialog
 inline int Cell(int channel, int input) { return 16 * channel + input; }
 }  // namespace routingids
 
-class LimiterDlg : public QWidget {
+class LimiterDlg : public platform::MessageWindow<QWidget> {
   Q_OBJECT
  public:
   // What the dialog asks of the model: all sixteen levels of a channel, the
@@ -52,7 +52,6 @@ class LimiterDlg : public QWidget {
   controls::NumEdit* Edit(int channel, int input) const { return edit_[routingids::Cell(channel, input)]; }
 
  protected:
-  bool event(QEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
@@ -72,7 +71,6 @@ class LimiterDlg : public QWidget {
   LinkMutex& lock_;
   QWidget* view_;
   ApplyLevels apply_;
-  platform::MessageMap messages_;
   std::array<controls::BitmapSlider*, routingids::kChannels * routingids::kInputs> slider_{};
   std::array<controls::NumEdit*, routingids::kChannels * routingids::kInputs> edit_{};
   controls::XPButton* close_ = nullptr;

@@ -5,7 +5,6 @@
 #include "tuner/app/AppResources.h"
 #include "tuner/app/SkinArt.h"
 #include "tuner/controls/XPButton.h"
-#include "tuner/platform/ControlId.h"
 #include "tuner/platform/Language.h"
 
 namespace app {
@@ -16,7 +15,7 @@ const QSize kButtonSize(90, 28);
 const QRect kQuestionRect(0, 24, 360, 50);
 }  // namespace
 
-SPEKDlg::SPEKDlg(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+SPEKDlg::SPEKDlg(QWidget* parent) : MessageWindow(parent, Qt::Dialog | Qt::FramelessWindowHint) {
   setFixedSize(kSize);
   setWindowTitle(platform::text2("通道类型", "Channel Type"));
   const struct {
@@ -34,21 +33,11 @@ SPEKDlg::SPEKDlg(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWi
     button->setGeometry(QRect(QPoint(x, 100), kButtonSize));
     x += kButtonSize.width() + 15;
     const int result = b.result;
-    messages_.onCommand(b.id, [this, result] { done(result); });
+    Messages().onCommand(b.id, [this, result] { done(result); });
   }
 }
 
 QString SPEKDlg::Question() const { return platform::text2("是否清除通道类型?", "Clear all channel types?"); }
-
-controls::XPButton* SPEKDlg::Button(int id) const { return platform::findControl<controls::XPButton>(this, id); }
-
-bool SPEKDlg::event(QEvent* e) {
-  if (platform::MessageEvent* m = platform::MessageEvent::from(e)) {
-    messages_.dispatch(*m);
-    return true;
-  }
-  return QDialog::event(e);
-}
 
 // A plain dark picture with the title and the question in white.
 void SPEKDlg::paintEvent(QPaintEvent*) {

@@ -5,7 +5,7 @@
 
 #include <QDialog>
 
-#include "tuner/platform/MessageMap.h"
+#include "tuner/platform/MessageWindow.h"
 
 namespace controls {
 class XPButton;
@@ -13,7 +13,7 @@ class XPButton;
 
 namespace app {
 
-class SPEKDlg : public QDialog {
+class SPEKDlg : public platform::MessageWindow<QDialog> {
   Q_OBJECT
  public:
   enum Result { kExit = 0, kDefault = 1, kEmpty = 3 };
@@ -22,14 +22,9 @@ class SPEKDlg : public QDialog {
   explicit SPEKDlg(QWidget* parent);
 
   QString Question() const;
-  controls::XPButton* Button(int id) const;
 
  protected:
-  bool event(QEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
-
- private:
-  platform::MessageMap messages_;
 };
 
 }  // namespace app

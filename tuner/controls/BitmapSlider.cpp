@@ -24,9 +24,13 @@ constexpr int kWheelNotch = 120;
 }  // namespace
 
 BitmapSlider::BitmapSlider(QWidget* parent, int controlId, Qt::Orientation orientation)
-    : QWidget(parent), orientation_(orientation) {
+    : MessageWindow(parent), orientation_(orientation) {
   platform::setControlId(this, controlId);
   setFocusPolicy(Qt::StrongFocus);
+  Messages().on(kMsgSliderFocus, [this](platform::WPARAM, platform::LPARAM) {
+    setFocus(Qt::OtherFocusReason);
+    return platform::LRESULT{0};
+  });
 }
 
 void BitmapSlider::setChannelImages(const QPixmap& channel, const QPixmap& filled, const QColor& transparent) {
@@ -105,14 +109,6 @@ bool BitmapSlider::moveTo(int pos) {
 
 void BitmapSlider::setEditHighlight(bool on) {
   if (boundEdit_) boundEdit_->setHighlight(on);
-}
-
-bool BitmapSlider::event(QEvent* e) {
-  if (platform::MessageEvent* m = platform::MessageEvent::from(e)) {
-    if (m->msg() == kMsgSliderFocus) setFocus(Qt::OtherFocusReason);
-    return true;
-  }
-  return QWidget::event(e);
 }
 
 void BitmapSlider::paintEvent(QPaintEvent*) {

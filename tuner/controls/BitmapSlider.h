@@ -10,11 +10,13 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "tuner/platform/MessageWindow.h"
+
 namespace controls {
 
 class NumEdit;
 
-class BitmapSlider : public QWidget {
+class BitmapSlider : public platform::MessageWindow<QWidget> {
   Q_OBJECT
  public:
   BitmapSlider(QWidget* parent, int controlId, Qt::Orientation orientation = Qt::Vertical);
@@ -39,7 +41,6 @@ class BitmapSlider : public QWidget {
   QPoint thumbCentre(int pos) const;
 
  protected:
-  bool event(QEvent* e) override;
   void paintEvent(QPaintEvent*) override;
   void mousePressEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;

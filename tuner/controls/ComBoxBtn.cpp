@@ -19,8 +19,13 @@ constexpr int kWheelNotch = 120;
 }
 
 ComBoxBtn::ComBoxBtn(QWidget* parent, int controlId)
-    : ImageButton(parent, controlId), notifyId_(controlId), drop_(new DropBtn(this, controlId)) {
+    : MessageWindow(parent, controlId), notifyId_(controlId), drop_(new DropBtn(this, controlId)) {
   connect(this, &QAbstractButton::clicked, this, &ComBoxBtn::showDropList);
+  // The list reports the entry chosen in it.
+  Messages().on(kMsgDropChoice, [this](platform::WPARAM, platform::LPARAM index) {
+    choose(static_cast<int>(index));
+    return platform::LRESULT{0};
+  });
 }
 
 void ComBoxBtn::resetContent() {
@@ -54,14 +59,6 @@ void ComBoxBtn::showDropList() {
 void ComBoxBtn::choose(int index) {
   setCurSel(index);
   platform::postMessage(platform::controlOwner(this), kMsgDropChoice, notifyId_, current_);
-}
-
-bool ComBoxBtn::event(QEvent* e) {
-  if (platform::MessageEvent* m = platform::MessageEvent::from(e)) {
-    if (m->msg() == kMsgDropChoice) choose(static_cast<int>(m->lParam()));
-    return true;
-  }
-  return ImageButton::event(e);
 }
 
 void ComBoxBtn::wheelEvent(QWheelEvent* e) {

@@ -7,12 +7,13 @@
 #include <QStringList>
 
 #include "tuner/controls/ImageButton.h"
+#include "tuner/platform/MessageWindow.h"
 
 namespace controls {
 
 class DropBtn;
 
-class ComBoxBtn : public ImageButton {
+class ComBoxBtn : public platform::MessageWindow<ImageButton> {
   Q_OBJECT
  public:
   ComBoxBtn(QWidget* parent, int controlId);
@@ -36,7 +37,6 @@ class ComBoxBtn : public ImageButton {
 
  protected:
   QPixmap currentImage() const override { return {}; }
-  bool event(QEvent* e) override;
   void paintEvent(QPaintEvent*) override;
   void wheelEvent(QWheelEvent* e) override;
 

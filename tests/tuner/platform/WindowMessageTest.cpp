@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tuner/platform/MessageMap.h"
+#include "tuner/platform/MessageWindow.h"
 #include "tuner/platform/WindowMessage.h"
 #include "tests/tuner/platform/QtTestSupport.h"
 
@@ -27,6 +28,17 @@ class Receiver : public QObject {
       map.dispatch(*m);
       return true;
     }
+    return QObject::event(e);
+  }
+};
+
+// What reaches the Qt side of a message window.
+class EventLog : public QObject {
+ public:
+  std::vector<QEvent::Type> seen;
+
+  bool event(QEvent* e) override {
+    seen.push_back(e->type());
     return QObject::event(e);
   }
 };
@@ -78,4 +90,22 @@ TEST(MessageMap, RoutesARowOfControlsToOneHandlerByIdAndNotifyCode) {
   EXPECT_EQ(sliders, std::vector<int>{2037});
   EXPECT_EQ(LoWord(MakeWParam(6053, 0x300)), 6053);
   EXPECT_EQ(HiWord(MakeWParam(6053, 0x300)), 0x300);
+}
+
+TEST(MessageWindow, MessagesStopAtTheMapHandledOrNotAndOtherEventsGoOn) {
+  MessageWindow<EventLog> w;
+  std::vector<int> clicked;
+  w.Messages().onCommand(2418, [&] { clicked.push_back(2418); });
+  w.Messages().on(1225, [](WPARAM v, LPARAM) { return LRESULT(v + 1); });
+
+  sendCommand(&w, 2418);
+  EXPECT_EQ(sendMessage(&w, 1225, 41), 42);
+  EXPECT_EQ(sendMessage(&w, 1226, 41), 0) << "no handler";
+  postMessage(&w, 1227);
+  QCoreApplication::processEvents();
+  QEvent other(QEvent::User);
+  QCoreApplication::sendEvent(&w, &other);
+
+  EXPECT_EQ(clicked, std::vector<int>{2418});
+  EXPECT_EQ(w.seen, std::vector<QEvent::Type>{QEvent::User});
 }
