@@ -1,7 +1,6 @@
 #pragma once
 // The serial folder browser: an entry list, pages of 7 and a cursor. The DSP
-// link and the panel link each keep one; they differ only in how selecting an
-// entry and going up move their browse path (see DSPSerial and Serial).
+// link and the panel link each keep one in their BrowseSession.
 
 #include "mediahost/core/Records.h"
 

@@ -24,23 +24,47 @@ Frame request(quint8 group, quint8 command, quint8 sub = 0)
 
 } // namespace
 
-DSPSerial::DSPSerial(QObject* parent, DspLinkTimings timings) : QObject(parent), timings_(timings)
-{
-    connect(&pollTimer_, &QTimer::timeout, this, &DSPSerial::poll);
-}
+struct DSPSerial::Received {
+    quint8 group;
+    int command;
+    void (DSPSerial::*handler)(const Frame&);
+};
+
+const DSPSerial::Received DSPSerial::received_[] = {
+    {GroupOutput, AnyCommand, &DSPSerial::receiveOutputBlock},
+    {GroupMedia, CmdResumeRecord, &DSPSerial::receiveResumePoint},
+    {GroupSystem, CmdSystem, &DSPSerial::receiveSystemPart1},
+    {GroupSystem, CmdSystemPart2, &DSPSerial::receiveSystemPart2},
+    {GroupSystem, CmdSundry, &DSPSerial::receiveSundry},
+    {GroupSystem, CmdHeartbeat, &DSPSerial::receiveHeartbeatAnswer},
+    {GroupSystem, CmdUpgradeApply, &DSPSerial::receiveUpgradeApply},
+    {GroupSystem, CmdUpgradeStart, &DSPSerial::receiveUpgradeStart},
+    {GroupSystem, CmdUpgradeData, &DSPSerial::receiveUpgradeData},
+    {GroupSystem, CmdUpgradeEnd, &DSPSerial::receiveUpgradeEnd},
+};
+
+struct DSPSerial::Operation {
+    quint8 code;
+    void (DSPSerial::*handler)(quint8 argument);
+    bool sendsPage;
+};
+
+// Codes from 16 up are the panel's, passed on as they are.
+const DSPSerial::Operation DSPSerial::operations_[] = {
+    {1, &DSPSerial::shortKey, false},
+    {6, &DSPSerial::browseOpenAtPlaying, true},
+    {7, &DSPSerial::browsePage, true},
+    {8, &DSPSerial::browseSelect, true},
+    {9, &DSPSerial::browseUp, true},
+};
+
+DSPSerial::DSPSerial(QObject* parent, DspLinkTimings timings) : UartLink(parent), timings_(timings) {}
 
 void DSPSerial::SerialInit(const QString& port)
 {
-    if (port_.open(port))
-        pollTimer_.start(timings_.initialPollMs);
+    openPort(port, timings_.initialPollMs);
     waiting_ = false;
     silentTicks_ = 0;
-}
-
-void DSPSerial::setOutput(quint8 channel, const output& block)
-{
-    if (channel < MaxOutputBlocks)
-        outputs_[channel] = block;
 }
 
 // ---- poll cycle -------------------------------------------------------------
@@ -60,7 +84,7 @@ void DSPSerial::poll()
         return;
     }
     // Nothing missing yet not synchronised (no output channels): repeat.
-    if (port_.send(lastSent_)) {
+    if (sendBytes(lastSent_)) {
         waiting_ = true;
         silentTicks_ = 0;
     }
@@ -68,11 +92,11 @@ void DSPSerial::poll()
 
 void DSPSerial::read()
 {
-    const std::optional<QByteArray> bytes = port_.readAvailable();
+    const std::optional<QByteArray> bytes = readPort();
     if (!bytes)
         return;
     if (bytes->isEmpty()) {
-        receiver_.quiet([this](const Frame& frame) { dispatch(frame); });
+        lineQuiet();
         if (waiting_ && ++silentTicks_ > SilentTickLimit) {
             silentTicks_ = 0;
             waiting_ = false;
@@ -85,13 +109,13 @@ void DSPSerial::read()
 void DSPSerial::receive(const QByteArray& bytes)
 {
     waiting_ = false;
-    receiver_.received(bytes, [this](const Frame& frame) { dispatch(frame); });
+    frameBytes(bytes);
 }
 
 void DSPSerial::send(const Frame& frame)
 {
     lastSent_ = FrameCodec::build(frame);
-    port_.send(lastSent_);
+    sendBytes(lastSent_);
     waiting_ = true;
     silentTicks_ = 0;
 }
@@ -190,7 +214,7 @@ QByteArray DSPSerial::queuedData(const SendQueue& entry) const
         case CmdCurrentFile:
             return Payloads::currentFileBlock(currentFile_);
         case CmdBrowserPage:
-            return Payloads::browserPageData(browser_.page(), Payloads::NameLength::OneByte);
+            return Payloads::browserPageData(browsing_.browser().page(), Payloads::NameLength::OneByte);
         case CmdResumeRecord:
             return Payloads::resumeRecordWrite(resumeRecord_);
         case CmdResumeMinute:
@@ -203,49 +227,15 @@ QByteArray DSPSerial::queuedData(const SendQueue& entry) const
 
 // ---- received frames ------------------------------------------------------------
 
-void DSPSerial::dispatch(const Frame& frame)
+void DSPSerial::handle(const Frame& frame)
 {
     if (frame.head == HeadAcknowledge)
         return;
-    if (frame.group == GroupOutput) {
-        receiveOutputBlock(frame);
-        return;
-    }
-    if (frame.group == GroupMedia && frame.command == CmdResumeRecord) {
-        receiveResumePoint(frame);
-        return;
-    }
-    if (frame.group != GroupSystem)
-        return;
-    switch (frame.command) {
-    case CmdSystem:
-        receiveSystem(frame, 0, systemPart1Read_);
-        break;
-    case CmdSystemPart2:
-        receiveSystem(frame, SystemPart2Offset, systemPart2Read_);
-        break;
-    case CmdSundry:
-        receiveSundry(frame);
-        break;
-    case CmdHeartbeat:
-        receiveHeartbeatAnswer(frame);
-        break;
-    case CmdUpgradeApply:
-        upgradeRelay_ = true;
-        emit LCDupgrade_Contr_Apply();
-        break;
-    case CmdUpgradeStart:
-        emit LCDupgrade_Contr_START();
-        break;
-    case CmdUpgradeData: {
-        LcdUpgradeBuf step;
-        Payloads::copyInto(step.bytes, 0, frame.data);
-        emit LCDIAP_PROGAM_INFO(step);
-        break;
-    }
-    case CmdUpgradeEnd:
-        emit LCDupgrade_Contr_END();
-        break;
+    for (const Received& row : received_) {
+        if (row.group == frame.group && (row.command == AnyCommand || row.command == frame.command)) {
+            (this->*row.handler)(frame);
+            return;
+        }
     }
 }
 
@@ -261,19 +251,43 @@ void DSPSerial::receiveOutputBlock(const Frame& frame)
     emit setOuputData(outputs_[std::size_t(k)], quint8(k));
     qDebug() << "Read Out" << k << "OK";
     if (!synced_ && k == syncedChannelCount() - 1) {
-        pollTimer_.start(timings_.syncedPollMs);
+        setPollInterval(timings_.syncedPollMs);
         qDebug() << "DSD data synchronization succeeds!";
         synced_ = true;
         emit DSPDataOk();
     }
 }
 
-void DSPSerial::receiveSystem(const Frame& frame, int offset, bool& readFlag)
+void DSPSerial::receiveSystemPart1(const Frame& frame)
 {
-    Payloads::copyInto(system_.bytes, offset, frame.data);
+    Payloads::copyInto(system_.bytes, 0, frame.data);
     emit setsystemconfig(system_);
-    readFlag = true;
+    systemPart1Read_ = true;
 }
+
+void DSPSerial::receiveSystemPart2(const Frame& frame)
+{
+    Payloads::copyInto(system_.bytes, SystemPart2Offset, frame.data);
+    emit setsystemconfig(system_);
+    systemPart2Read_ = true;
+}
+
+void DSPSerial::receiveUpgradeApply(const Frame&)
+{
+    upgradeRelay_ = true;
+    emit LCDupgrade_Contr_Apply();
+}
+
+void DSPSerial::receiveUpgradeStart(const Frame&) { emit LCDupgrade_Contr_START(); }
+
+void DSPSerial::receiveUpgradeData(const Frame& frame)
+{
+    LcdUpgradeBuf step;
+    Payloads::copyInto(step.bytes, 0, frame.data);
+    emit LCDIAP_PROGAM_INFO(step);
+}
+
+void DSPSerial::receiveUpgradeEnd(const Frame&) { emit LCDupgrade_Contr_END(); }
 
 void DSPSerial::receiveSundry(const Frame& frame)
 {
@@ -314,67 +328,48 @@ void DSPSerial::actOnOperation(quint8 code, quint8 argument)
         emit sendOperationaldata(code, argument);
         return;
     }
-    switch (code) {
-    case 1:
-        if (argument == 0)
-            emit KeyUpLeftShort();
-        else if (argument == 1)
-            emit KeyUpRightShort();
-        return;
-    case 6:
-        browseOpenAtPlaying();
-        break;
-    case 7:
-        browsePage(argument);
-        break;
-    case 8:
-        browseSelect(argument);
-        break;
-    case 9:
-        browseUp(argument);
-        break;
-    default:
+    for (const Operation& op : operations_) {
+        if (op.code != code)
+            continue;
+        (this->*op.handler)(argument);
+        if (op.sendsPage)
+            enqueue(SendQueue{HeadRequest, 1, 0, GroupMedia, CmdBrowserPage, 0, 0});
         return;
     }
-    enqueue(SendQueue{HeadRequest, 1, 0, GroupMedia, CmdBrowserPage, 0, 0});
+}
+
+void DSPSerial::shortKey(quint8 side)
+{
+    if (side == 0)
+        emit KeyUpLeftShort();
+    else if (side == 1)
+        emit KeyUpRightShort();
 }
 
 // ---- folder browser ---------------------------------------------------------------
 
-void DSPSerial::browseOpenAtPlaying()
-{
-    browsePath_ = playing_.filePath;
-    browser_.listFolder(browsePath_);
-    browser_.locate(playing_.fileName);
-}
+void DSPSerial::browseOpenAtPlaying(quint8) { browsing_.openAtPlaying(); }
 
 void DSPSerial::browsePage(quint8 direction)
 {
     if (direction == 0)
-        browser_.pageBack();
+        browsing_.browser().pageBack();
     else if (direction == 1)
-        browser_.pageForward();
+        browsing_.browser().pageForward();
 }
 
 void DSPSerial::browseSelect(quint8 k)
 {
-    const std::optional<BriwserFileInfo> entry = browser_.shownEntry(k);
+    const std::optional<BriwserFileInfo> entry = browsing_.select(k);
     if (!entry)
         return;
     if (entry->isFile) {
         emit sendPathPlay(entry->path);
-        browsePath_ = entry->path;
+        browsing_.setPath(entry->path);
         return;
     }
-    browser_.listFolder(entry->path + QLatin1Char('/'));
-    browser_.showPage(0, 0);
-    browsePath_ = browser_.entries().first().path;
+    browsing_.setPath(browsing_.browser().entries().first().path);
 }
 
-void DSPSerial::browseUp(quint8 level)
-{
-    // The level is taken along the playing file's path.
-    const QString target = browser_.upTarget(playing_.filePath, level);
-    browser_.goUpTo(target, browsePath_, devices_);
-    browsePath_ = target;
-}
+// The level is taken along the playing file's path.
+void DSPSerial::browseUp(quint8 level) { browsing_.setPath(browsing_.goUp(browsing_.playing().filePath, level)); }

@@ -6,21 +6,16 @@
 
 #include "mediahost/core/HostTimings.h"
 #include "mediahost/core/Records.h"
-#include "mediahost/browse/FolderBrowser.h"
-#include "mediahost/serial/FrameReceiver.h"
-#include "mediahost/serial/UartPort.h"
+#include "mediahost/serial/UartLink.h"
 
-#include <QObject>
-#include <QTimer>
 #include <QVector>
 
 #include <array>
 #include <optional>
 
-class DSPSerial : public QObject {
+class DSPSerial : public UartLink {
     Q_OBJECT
 public:
-    static constexpr int MaxOutputBlocks = 12;
     // Polls without an answer before the link stops waiting and sends on.
     static constexpr int SilentTickLimit = 300;
 
@@ -33,20 +28,15 @@ public:
     // Copies the start-up object fills; the frames are built from them.
     void setHeartbeat(const Heartbeat& hb) { heartbeat_ = hb; }
     void Mainsetsystemconfig(const System& system) { system_ = system; }
-    const System& system() const { return system_; }
     // While set, heartbeat answers leave System alone; sending a 0x90 write clears it.
     void markLocallyChanged() { locallyChanged_ = true; }
     bool isLocallyChanged() const { return locallyChanged_; }
-    void setOutput(quint8 channel, const output& block);
     void setCurrentFile(const CurfileInfo& info) { currentFile_ = info; }
     void setResumeRecord(const PlayFileinfo& record) { resumeRecord_ = record; }
     void setResumeMinute(quint8 minute) { resumeRecord_.minute = minute; }
     void setBluetoothCommand(quint8 command) { bluetoothCommand_ = command; }
     void setControl(const Controlstructure& control) { control_ = control; }
-    void setPlayingFile(const MediaObjectInfo& file) { playing_ = file; }
-    const QList<Deviceinformation>& deviceList() const { return devices_; }
-    void setDeviceList(const QList<Deviceinformation>& devices) { devices_ = devices; }
-    void setDeviceRoot(const QString& root) { browser_.setDeviceRoot(root); }
+    void setPlayingFile(const MediaObjectInfo& file) { browsing_.setPlaying(file); }
 
     // Appends to the write queue (first in, first out).
     void enqueue(const SendQueue& entry) { queue_.append(entry); }
@@ -55,11 +45,8 @@ public:
     // Bytes read from the port: frames are assembled across reads and acted on.
     void receive(const QByteArray& bytes);
 
-    bool isOpen() const { return port_.isOpen(); }
     bool isSynced() const { return synced_; }
     bool isUpgradeRelay() const { return upgradeRelay_; }
-    int pollInterval() const { return pollTimer_.interval(); }
-    const FolderBrowser& browser() const { return browser_; }
 
 public slots:
     // The panel's upgrade answers, sent at once past the queue.
@@ -85,7 +72,17 @@ signals:
     void sendOperationaldata(quint8, quint8);
 
 private:
-    void poll();
+    // One row of the table of frames received: group, command (AnyCommand
+    // for every command of the group), what is done.
+    struct Received;
+    // One row of the table of heartbeat operations: code, what is done, and
+    // whether the browser page is sent after it.
+    struct Operation;
+    static const Received received_[];
+    static const Operation operations_[];
+
+    void poll() override;
+    void handle(const Frame& frame) override;
     void read();
     void send(const Frame& frame);
     void sendIapAnswer(quint8 command);
@@ -96,23 +93,26 @@ private:
     QByteArray queuedData(const SendQueue& entry) const;
     int syncedChannelCount() const;
 
-    void dispatch(const Frame& frame);
     void receiveOutputBlock(const Frame& frame);
-    void receiveSystem(const Frame& frame, int offset, bool& readFlag);
+    void receiveSystemPart1(const Frame& frame);
+    void receiveSystemPart2(const Frame& frame);
     void receiveSundry(const Frame& frame);
     void receiveHeartbeatAnswer(const Frame& frame);
     void receiveResumePoint(const Frame& frame);
+    void receiveUpgradeApply(const Frame& frame);
+    void receiveUpgradeStart(const Frame& frame);
+    void receiveUpgradeData(const Frame& frame);
+    void receiveUpgradeEnd(const Frame& frame);
     void actOnOperation(quint8 code, quint8 argument);
 
-    // Folder browser operations 6-9 of the heartbeat answer.
-    void browseOpenAtPlaying();
+    // Operations of the heartbeat answer: a short key, the folder browser.
+    void shortKey(quint8 side);
+    void browseOpenAtPlaying(quint8);
     void browsePage(quint8 direction);
     void browseSelect(quint8 k);
     void browseUp(quint8 level);
 
     const DspLinkTimings timings_;
-    UartPort port_;
-    QTimer pollTimer_;
     bool waiting_ = false;
     quint16 silentTicks_ = 0;
     bool upgradeRelay_ = false;
@@ -124,22 +124,15 @@ private:
     bool sundryRead_ = false;
     std::array<bool, MaxOutputBlocks> outputRead_{};
 
-    FrameReceiver receiver_;
     QByteArray lastSent_;
 
-    System system_;
     bool locallyChanged_ = false;
     McuSundry sundry_;
-    std::array<output, MaxOutputBlocks> outputs_{};
     Heartbeat heartbeat_;
     CurfileInfo currentFile_;
     PlayFileinfo resumeRecord_;
     quint8 bluetoothCommand_ = 0;
     Controlstructure control_;
-    MediaObjectInfo playing_;
-    QList<Deviceinformation> devices_;
 
     QVector<SendQueue> queue_;
-    FolderBrowser browser_;
-    QString browsePath_;
 };

@@ -6,6 +6,8 @@
 #include <QDebug>
 #include <QProcess>
 
+#include <iterator>
+
 namespace {
 
 using namespace Uart;
@@ -45,27 +47,45 @@ constexpr UpgradeAnswer upgradeAnswers[] = {
 
 } // namespace
 
-Serial::Serial(QObject* parent, PanelLinkTimings timings) : QObject(parent), timings_(timings)
-{
-    connect(&pollTimer_, &QTimer::timeout, this, &Serial::poll);
-}
+struct Serial::Handler {
+    quint8 group;
+    int command;
+    void (Serial::*run)(const Frame&);
+};
 
-void Serial::SerialInit(const QString& port)
-{
-    if (port_.open(port))
-        pollTimer_.start(timings_.pollMs);
-}
+// Requests of these groups that no row names still get an (empty) answer.
+const Serial::Handler Serial::reads_[] = {
+    {GroupOutput, AnyCommand, &Serial::readOutputBlock},
+    {GroupSystem, CmdStatus, &Serial::readStatus},
+    {GroupSystem, CmdPanelCurrentFile, &Serial::readCurrentFile},
+    {GroupSystem, CmdPanelSundry, &Serial::readSundry},
+    {GroupSystem, CmdSystem, &Serial::readSystem},
+    {GroupBrowser, CmdPanelPage, &Serial::readBrowserPage},
+};
 
-void Serial::setOutput(quint8 channel, const output& block)
-{
-    if (channel < MaxOutputBlocks)
-        outputs_[channel] = block;
-}
+const Serial::Handler Serial::writes_[] = {
+    {GroupOutput, AnyCommand, &Serial::writeOutputGroup},
+    {GroupSystem, CmdKey, &Serial::writeKey},
+    {GroupSystem, CmdSystem, &Serial::writeSystemGroup},
+    {GroupSystem, CmdSystemBytes24, &Serial::writeSystemGroup},
+    {GroupSystem, CmdPlayMode, &Serial::writeSystemGroup},
+    {GroupSystem, CmdSystemBytes40, &Serial::writeSystemGroup},
+    {GroupSystem, CmdBluetooth, &Serial::writeBluetooth},
+    {GroupSystem, CmdControl, &Serial::writeControl},
+    {GroupSystem, CmdUpgradeAck, &Serial::writeUpgradeAnswer},
+    {GroupSystem, CmdUpgradeStartAck, &Serial::writeUpgradeAnswer},
+    {GroupSystem, CmdUpgradeDataAck, &Serial::writeUpgradeAnswer},
+    {GroupSystem, CmdUpgradeOkAck, &Serial::writeUpgradeAnswer},
+    {GroupBrowser, CmdBrowserKey, &Serial::writeBrowserKey},
+    {GroupBrowser, CmdBrowserOpen, &Serial::writeBrowserOpen},
+    {GroupBrowser, CmdPanelPage, &Serial::writeBrowserPage},
+    {GroupBrowser, CmdBrowserMove, &Serial::writeBrowserMove},
+    {GroupBrowser, CmdStartUpgrade, &Serial::writeStartUpgrade},
+};
 
-const output& Serial::outputBlock(quint8 channel) const
-{
-    return outputs_[qMin<int>(channel, MaxOutputBlocks - 1)];
-}
+Serial::Serial(QObject* parent, PanelLinkTimings timings) : UartLink(parent), timings_(timings) {}
+
+void Serial::SerialInit(const QString& port) { openPort(port, timings_.pollMs); }
 
 void Serial::setOperation(quint8 code, quint8 argument)
 {
@@ -75,8 +95,8 @@ void Serial::setOperation(quint8 code, quint8 argument)
 
 void Serial::setPlayingFile(const MediaObjectInfo& file)
 {
-    playing_ = file;
-    browsePath_ = file.filePath.left(file.filePath.lastIndexOf(QLatin1Char('/')));
+    browsing_.setPlaying(file);
+    browsing_.setPath(file.filePath.left(file.filePath.lastIndexOf(QLatin1Char('/'))));
 }
 
 // ---- polling ------------------------------------------------------------------
@@ -85,12 +105,12 @@ void Serial::poll()
 {
     if (busy_)
         return;
-    const std::optional<QByteArray> bytes = port_.readAvailable();
+    const std::optional<QByteArray> bytes = readPort();
     if (!bytes)
         return;
     if (bytes->isEmpty()) {
         busy_ = true;
-        receiver_.quiet([this](const Frame& frame) { handle(frame); });
+        lineQuiet();
         busy_ = false;
         return;
     }
@@ -104,18 +124,31 @@ void Serial::receive(const QByteArray& bytes)
     busy_ = true;
     // Frames are assembled across reads: at 115,200 baud a long frame
     // regularly straddles two 10 ms polls.
-    receiver_.received(bytes, [this](const Frame& frame) { handle(frame); });
+    frameBytes(bytes);
     busy_ = false;
+}
+
+const Serial::Handler* Serial::find(const Handler* table, int rows, const Frame& frame)
+{
+    for (int i = 0; i < rows; ++i)
+        if (table[i].group == frame.group && (table[i].command == AnyCommand || table[i].command == frame.command))
+            return &table[i];
+    return nullptr;
 }
 
 void Serial::handle(const Frame& frame)
 {
     if (!dspReady_)
         return;
-    if (frame.head == HeadWrite)
-        handleWrite(frame);
-    else if (frame.head == HeadRequest)
-        handleRead(frame);
+    if (frame.head == HeadWrite) {
+        if (const Handler* row = find(writes_, int(std::size(writes_)), frame))
+            (this->*row->run)(frame);
+    } else if (frame.head == HeadRequest) {
+        if (const Handler* row = find(reads_, int(std::size(reads_)), frame))
+            (this->*row->run)(frame);
+        else if (frame.group == GroupSystem || frame.group == GroupBrowser)
+            answer(frame.group, frame.command, QByteArray());
+    }
 }
 
 // ---- sending ------------------------------------------------------------------
@@ -127,7 +160,7 @@ void Serial::sendFrame(quint8 head, const QByteArray& data)
     f.group = txGroup_;
     f.command = txCommand_;
     f.data = data;
-    port_.send(FrameCodec::build(f));
+    sendBytes(FrameCodec::build(f));
 }
 
 void Serial::answer(quint8 group, quint8 command, const QByteArray& data)
@@ -154,7 +187,7 @@ void Serial::pushUpgradeStep(quint8 command, const QByteArray& data)
 void Serial::pushBrowserPage()
 {
     answer(GroupBrowser, CmdPanelPage,
-           Payloads::browserPageData(browser_.page(), Payloads::NameLength::TwoBytes));
+           Payloads::browserPageData(browsing_.browser().page(), Payloads::NameLength::TwoBytes));
 }
 
 void Serial::LCDUpgradeApply() { pushUpgradeStep(CmdUpgradeApply, QByteArray(1, '\0')); }
@@ -168,86 +201,41 @@ void Serial::IAPContr_data(const LcdUpgradeBuf& step)
 
 // ---- read requests --------------------------------------------------------------
 
-void Serial::handleRead(const Frame& request)
+void Serial::readOutputBlock(const Frame& request)
 {
-    const quint8 group = request.group;
-    const quint8 command = request.command;
-    if (group == GroupOutput && request.sub == SubReadBlock && request.slot == 0 && command < MaxOutputBlocks) {
-        const auto& block = outputs_[command].bytes;
-        answer(group, command, QByteArray(reinterpret_cast<const char*>(block.data()), output::Size));
+    const quint8 k = request.command;
+    if (request.sub != SubReadBlock || request.slot != 0 || k >= MaxOutputBlocks) {
+        answer(request.group, k, QByteArray());
         return;
     }
-    if (group == GroupSystem) {
-        switch (command) {
-        case CmdStatus:
-            answer(group, command, Payloads::statusAnswer(system_, heartbeat_, display_, operation_, operationArgument_));
-            return;
-        case CmdPanelCurrentFile:
-            answer(group, command, Payloads::currentFileAnswer(currentFile_));
-            return;
-        case CmdPanelSundry:
-            answer(group, command, Payloads::sundryAnswer(sundry_));
-            return;
-        case CmdSystem:
-            answer(group, command, Payloads::systemAnswer(system_, display_));
-            return;
-        }
-    }
-    if (group == GroupBrowser && command == CmdPanelPage) {
-        pushBrowserPage();
-        return;
-    }
-    // Unknown requests of the answered groups still get an (empty) answer.
-    if (group == GroupOutput || group == GroupSystem || group == GroupBrowser)
-        answer(group, command, QByteArray());
+    const auto& block = outputs_[k].bytes;
+    answer(request.group, k, QByteArray(reinterpret_cast<const char*>(block.data()), output::Size));
 }
+
+void Serial::readStatus(const Frame& request)
+{
+    answer(request.group, request.command,
+           Payloads::statusAnswer(system_, heartbeat_, display_, operation_, operationArgument_));
+}
+
+void Serial::readCurrentFile(const Frame& request)
+{
+    answer(request.group, request.command, Payloads::currentFileAnswer(currentFile_));
+}
+
+void Serial::readSundry(const Frame& request)
+{
+    answer(request.group, request.command, Payloads::sundryAnswer(sundry_));
+}
+
+void Serial::readSystem(const Frame& request)
+{
+    answer(request.group, request.command, Payloads::systemAnswer(system_, display_));
+}
+
+void Serial::readBrowserPage(const Frame&) { pushBrowserPage(); }
 
 // ---- writes ---------------------------------------------------------------------
-
-void Serial::handleWrite(const Frame& write)
-{
-    if (write.group == GroupOutput) {
-        writeOutputGroup(write);
-        return;
-    }
-    if (write.group == GroupBrowser) {
-        writeBrowser(write);
-        return;
-    }
-    if (write.group != GroupSystem)
-        return;
-
-    const quint8 command = write.command;
-    if (command == CmdKey) {
-        writeKey(write.sub);
-        acknowledge();
-        return;
-    }
-    if (const std::optional<int> offset = Payloads::systemGroupOffset(command)) {
-        Payloads::copyInto(system_.bytes, *offset, write.data);
-        emit sendSysconfig(system_, command);
-        acknowledge(command == CmdSystem);
-        return;
-    }
-    if (command == CmdBluetooth) {
-        acknowledge();
-        emit SendBtData(write.byteAt(0));
-        return;
-    }
-    if (command == CmdControl) {
-        Payloads::copyInto(control_.bytes, 0, write.data);
-        emit sendFangControl(control_);
-        acknowledge();
-        return;
-    }
-    for (const UpgradeAnswer& a : upgradeAnswers) {
-        if (a.command == command) {
-            emit (this->*a.signal)();
-            acknowledge();
-            return;
-        }
-    }
-}
 
 void Serial::writeOutputGroup(const Frame& write)
 {
@@ -263,47 +251,49 @@ void Serial::writeOutputGroup(const Frame& write)
     acknowledge();
 }
 
-void Serial::writeKey(quint8 key)
+void Serial::writeKey(const Frame& write)
 {
     for (const KeyCode& k : keyCodes) {
-        if (k.sub == key) {
+        if (k.sub == write.sub) {
             emit (this->*k.signal)();
-            return;
+            break;
         }
     }
+    acknowledge();
 }
 
-void Serial::writeBrowser(const Frame& write)
+void Serial::writeSystemGroup(const Frame& write)
 {
-    switch (write.command) {
-    case CmdBrowserKey:
-        writeBrowserKey(write);
-        acknowledge();
+    const std::optional<int> offset = Payloads::systemGroupOffset(write.command);
+    if (!offset)
         return;
-    case CmdBrowserOpen:
-        openAtPlaying();
-        return;
-    case CmdPanelPage:
-        if (write.byteAt(0) == 2)
-            browser_.showPage(write.byteAt(4), write.byteAt(1) != 0 ? CursorOnLastRow : 0);
-        pushBrowserPage();
-        return;
-    case CmdBrowserMove:
-        if (write.byteAt(0) == 0) {
-            acknowledge();
-            selectEntry(write.byteAt(4));
-        } else if (write.byteAt(0) == 1) {
-            goUp(write.byteAt(4));
-            pushBrowserPage();
+    Payloads::copyInto(system_.bytes, *offset, write.data);
+    emit sendSysconfig(system_, write.command);
+    acknowledge(write.command == CmdSystem);
+}
+
+void Serial::writeBluetooth(const Frame& write)
+{
+    acknowledge();
+    emit SendBtData(write.byteAt(0));
+}
+
+void Serial::writeControl(const Frame& write)
+{
+    Payloads::copyInto(control_.bytes, 0, write.data);
+    emit sendFangControl(control_);
+    acknowledge();
+}
+
+void Serial::writeUpgradeAnswer(const Frame& write)
+{
+    for (const UpgradeAnswer& a : upgradeAnswers) {
+        if (a.command == write.command) {
+            emit (this->*a.signal)();
+            break;
         }
-        return;
-    case CmdStartUpgrade:
-        if (upgradeProgram_.isEmpty())
-            qDebug() << "no upgrade program to start";
-        else if (!QProcess::startDetached(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), upgradeProgram_}))
-            qDebug() << "cannot start" << upgradeProgram_;
-        return;
     }
+    acknowledge();
 }
 
 void Serial::writeBrowserKey(const Frame& write)
@@ -321,37 +311,55 @@ void Serial::writeBrowserKey(const Frame& write)
     for (const BrowserKey& k : keys)
         if (k.kind == browserKeyKind_ && k.value == browserKeyValue_)
             emit (this->*k.signal)();
+    acknowledge();
+}
+
+void Serial::writeBrowserOpen(const Frame&)
+{
+    browsing_.openAtPlaying();
+    pushBrowserPage();
+}
+
+void Serial::writeBrowserPage(const Frame& write)
+{
+    if (write.byteAt(0) == 2)
+        browsing_.browser().showPage(write.byteAt(4), write.byteAt(1) != 0 ? CursorOnLastRow : 0);
+    pushBrowserPage();
+}
+
+void Serial::writeBrowserMove(const Frame& write)
+{
+    if (write.byteAt(0) == 0) {
+        acknowledge();
+        selectEntry(write.byteAt(4));
+    } else if (write.byteAt(0) == 1) {
+        goUp(write.byteAt(4));
+        pushBrowserPage();
+    }
+}
+
+void Serial::writeStartUpgrade(const Frame&)
+{
+    if (upgradeProgram_.isEmpty())
+        qDebug() << "no upgrade program to start";
+    else if (!QProcess::startDetached(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), upgradeProgram_}))
+        qDebug() << "cannot start" << upgradeProgram_;
 }
 
 // ---- the panel's own browser ---------------------------------------------------------
 
-void Serial::openAtPlaying()
-{
-    browser_.listFolder(playing_.filePath);
-    browser_.locate(playing_.fileName);
-    pushBrowserPage();
-    browsePath_ = playing_.filePath;
-}
-
 void Serial::selectEntry(quint8 k)
 {
-    const std::optional<BriwserFileInfo> entry = browser_.shownEntry(k);
+    const std::optional<BriwserFileInfo> entry = browsing_.select(k);
     if (!entry)
         return;
     if (entry->isFile) {
         emit sendTackpath(entry->path);
         return;
     }
-    browsePath_ = entry->path + QLatin1Char('/');
-    browser_.listFolder(browsePath_);
-    browser_.showPage(0, 0);
+    browsing_.setPath(entry->path + QLatin1Char('/'));
     pushBrowserPage();
 }
 
-void Serial::goUp(quint8 level)
-{
-    // The level is taken along the panel's own browse path.
-    const QString target = browser_.upTarget(browsePath_, level);
-    browser_.goUpTo(target, browsePath_, devices_);
-    browsePath_ = target + QLatin1Char('/');
-}
+// The level is taken along the panel's own browse path.
+void Serial::goUp(quint8 level) { browsing_.setPath(browsing_.goUp(browsing_.path(), level) + QLatin1Char('/')); }

@@ -5,20 +5,11 @@
 
 #include "mediahost/core/HostTimings.h"
 #include "mediahost/core/Records.h"
-#include "mediahost/browse/FolderBrowser.h"
-#include "mediahost/serial/FrameReceiver.h"
-#include "mediahost/serial/UartPort.h"
+#include "mediahost/serial/UartLink.h"
 
-#include <QObject>
-#include <QTimer>
-
-#include <array>
-
-class Serial : public QObject {
+class Serial : public UartLink {
     Q_OBJECT
 public:
-    static constexpr int MaxOutputBlocks = 12;
-
     explicit Serial(QObject* parent = nullptr, PanelLinkTimings timings = {});
 
     void SerialInit(const QString& port);
@@ -30,24 +21,16 @@ public:
     void setDspReady() { dspReady_ = true; }
     bool isDspReady() const { return dspReady_; }
     void setSystem(const System& system) { system_ = system; }
-    const System& system() const { return system_; }
     void setDisplayData(const TftdataBuf& display) { display_ = display; }
     void setSundry(const McuSundry& sundry) { sundry_ = sundry; }
-    void setOutput(quint8 channel, const output& block);
-    const output& outputBlock(quint8 channel) const;
     void setOperation(quint8 code, quint8 argument);
     // The playing file; its folder becomes the browse path.
     void setPlayingFile(const MediaObjectInfo& file);
-    const QList<Deviceinformation>& deviceList() const { return devices_; }
-    void setDeviceList(const QList<Deviceinformation>& devices) { devices_ = devices; }
-    void setDeviceRoot(const QString& root) { browser_.setDeviceRoot(root); }
     // One read from the port; a frame may straddle reads.
     void receive(const QByteArray& bytes);
 
     // The program a panel write 8/0xAA starts through the shell (none when empty).
     void setUpgradeProgram(const QString& program) { upgradeProgram_ = program; }
-
-    const QString& browsePath() const { return browsePath_; }
 
 public slots:
     // Upgrade steps relayed from the DSP, pushed to the panel at once.
@@ -78,14 +61,34 @@ signals:
     void sendFangControl(Controlstructure);
 
 private:
-    void poll();
-    void handle(const Frame& frame);
-    void handleRead(const Frame& request);
-    void handleWrite(const Frame& write);
+    // One row of the tables of requests and writes: group, command
+    // (AnyCommand for every command of the group), what is done.
+    struct Handler;
+    static const Handler reads_[];
+    static const Handler writes_[];
+
+    void poll() override;
+    void handle(const Frame& frame) override;
+    static const Handler* find(const Handler* table, int rows, const Frame& frame);
+
+    void readOutputBlock(const Frame& request);
+    void readStatus(const Frame& request);
+    void readCurrentFile(const Frame& request);
+    void readSundry(const Frame& request);
+    void readSystem(const Frame& request);
+    void readBrowserPage(const Frame& request);
+
     void writeOutputGroup(const Frame& write);
-    void writeKey(quint8 key);
-    void writeBrowser(const Frame& write);
+    void writeKey(const Frame& write);
+    void writeSystemGroup(const Frame& write);
+    void writeBluetooth(const Frame& write);
+    void writeControl(const Frame& write);
+    void writeUpgradeAnswer(const Frame& write);
     void writeBrowserKey(const Frame& write);
+    void writeBrowserOpen(const Frame& write);
+    void writeBrowserPage(const Frame& write);
+    void writeBrowserMove(const Frame& write);
+    void writeStartUpgrade(const Frame& write);
 
     void answer(quint8 group, quint8 command, const QByteArray& data);
     void acknowledge(bool systemWrite = false);
@@ -93,37 +96,27 @@ private:
     void pushBrowserPage();
     void sendFrame(quint8 head, const QByteArray& data);
 
-    void openAtPlaying();
     void selectEntry(quint8 k);
     void goUp(quint8 level);
 
     const PanelLinkTimings timings_;
-    UartPort port_;
-    QTimer pollTimer_;
     bool busy_ = false;
-    FrameReceiver receiver_;
     // Group and command of the frame sent last; acknowledgements reuse them.
     quint8 txGroup_ = 0;
     quint8 txCommand_ = 0;
 
     bool dspReady_ = false;
-    System system_;
     TftdataBuf display_;
-    std::array<output, MaxOutputBlocks> outputs_{};
     Heartbeat heartbeat_;
     CurfileInfo currentFile_;
-    MediaObjectInfo playing_;
     McuSundry sundry_;
     quint8 operation_ = 0;
     quint8 operationArgument_ = 0;
-    QList<Deviceinformation> devices_;
     Controlstructure control_;
     // Browser-key data of the last 8/0x87 write.
     quint8 browserKeyKind_ = 0;
     quint8 browserKeyValue_ = 0;
     quint32 browserKeyNumber_ = 0;
 
-    FolderBrowser browser_;
-    QString browsePath_;
     QString upgradeProgram_ = QStringLiteral("/opt/UpgradeAPP");
 };
