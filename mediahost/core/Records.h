@@ -161,6 +161,14 @@ struct Songinformation {
     qint32 totalSeconds = 0;
 };
 
+// What a DSD stream of the audio library tells beyond the player's answers.
+struct DsdDetails {
+    bool isDsd = false;
+    QString artist;
+    QString firstComment;
+    double dsdRate = 0;
+};
+
 // Fixed-size byte images forwarded without interpretation.
 template <int N, typename Tag>
 struct ByteRecord {

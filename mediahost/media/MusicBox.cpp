@@ -1,50 +1,29 @@
 #include "mediahost/media/MusicBox.h"
 
 #include "mediahost/media/CommandServerState.h"
-#include "mediahost/media/FileTypeLabels.h"
 #include "mediahost/media/LinuxCommand.h"
-#include "mediahost/media/StorageScan.h"
 #include "mediahost/media/MediaSearch.h"
 
-#include <QDateTime>
-#include <QTime>
 #include <QDebug>
-#include <QFileInfo>
 
 #include <algorithm>
 
-namespace {
-
-const QString kUnknownTag = QStringLiteral("未知");
-
-int indexOfMountPoint(const QList<Deviceinformation>& list, const QString& mountPoint)
-{
-    for (int i = 0; i < list.size(); ++i)
-        if (list.at(i).mountPoint == mountPoint)
-            return i;
-    return -1;
-}
-
-} // namespace
-
 MusicBox::MusicBox(const HostOptions& options, QObject* parent, RemoteCommandServer* server)
-    : MediaLibrary(parent), options_(options), timings_(options.timings.library)
+    : MediaLibrary(parent), options_(options), timings_(options.timings.library), resume_(options.mediaRoot)
 {
     registerRecordTypes();
     qRegisterMetaType<Songinformation>("Songinformation");
     worker_ = new EumeThread(this);
 
-    enumerationTimer_.setSingleShot(true);
-    connect(&enumerationTimer_, &QTimer::timeout, this, &MusicBox::enumerationtiming);
-    mountWaitTimer_.setSingleShot(true);
-    connect(&mountWaitTimer_, &QTimer::timeout, this, &MusicBox::Losetiontiming);
     connect(&playDelayTimer_, &QTimer::timeout, this, &MusicBox::playDelayTick);
 
     runLinuxTool(QStringLiteral("./rm.sh"), {options_.mediaRoot});
 
-    if (!watcher_.addPath(QStringLiteral("/dev")))
-        qDebug() << "fileSystemWatcher invalid path!";
-    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &MusicBox::refreshUSBdeviceList);
+    storage_ = new StorageMonitor(timings_, this);
+    connect(storage_, &StorageMonitor::deviceRemoved, this, &MusicBox::deviceRemoved);
+    connect(storage_, &StorageMonitor::deviceAdded, this, &MusicBox::deviceAdded);
+    connect(storage_, &StorageMonitor::devicesScanned, this, &MusicBox::devicesScanned);
+    connect(storage_, &StorageMonitor::storageScanned, this, &MusicBox::storageScanned);
 
     connect(worker_, &EumeThread::sendmediaInfo, this, &MusicBox::RecmediaInfo, Qt::QueuedConnection);
     connect(worker_, &EumeThread::sendEumOver, this, &MusicBox::RecmedieOver, Qt::QueuedConnection);
@@ -63,11 +42,14 @@ MusicBox::MusicBox(const HostOptions& options, QObject* parent, RemoteCommandSer
     connect(server_, &RemoteCommandServer::SetPlayerFile, this, &MusicBox::GetHttpSeverPlayFeilePath);
     connect(server_, &RemoteCommandServer::SetPlaybackStatus, this, &MusicBox::GetHttpSeverPlayStatus);
     connect(server_, &RemoteCommandServer::SendSearchFileName, this, &MusicBox::GetHttpSearchFileName);
+    nowPlaying_ = new NowPlaying(server_, this);
+    connect(nowPlaying_, &NowPlaying::UploadFeilInfo, this, &MediaLibrary::UploadFeilInfo);
+    connect(nowPlaying_, &NowPlaying::Uploadheartbeat, this, &MediaLibrary::Uploadheartbeat);
 
     connect(&updateTimer_, &QTimer::timeout, this, &MusicBox::update_Time);
     updateTimer_.start(timings_.updateTickMs);
 
-    refreshUSBdeviceList();
+    storage_->refreshUSBdeviceList();
 }
 
 MusicBox::~MusicBox()
@@ -75,104 +57,33 @@ MusicBox::~MusicBox()
     // The worker's queued reports must not reach a half-destroyed library.
     worker_->disconnect(this);
     delete worker_;
-    delete scanTool_; // a tool still running reports to no one
 }
 
 // ---- storage ------------------------------------------------------------------------
 
-void MusicBox::refreshUSBdeviceList() { enumerationTimer_.start(timings_.enumerationDelayMs); }
-
-void MusicBox::enumerationtiming()
+void MusicBox::deviceRemoved(const Deviceinformation& gone)
 {
-    enumerationTimer_.stop();
-    updateUSBdeviceList();
+    if (currentIndex_ >= 0 && currentIndex_ < mediaList_.size() && mediaList_.at(currentIndex_).deviceUuid == gone.uuid) {
+        if (player_->engine() == PlayerEngine::External)
+            seekMainProess();
+        player_->setPlaying(false);
+        currentIndex_ = 0;
+    }
+    delemediaList(gone.uuid);
 }
 
-void MusicBox::Losetiontiming()
+void MusicBox::deviceAdded(const Deviceinformation& added)
 {
-    mountWaitTimer_.stop();
-    updateUSBdeviceList();
+    if (added.uuid == resume_.deviceId())
+        resumeOnArrival(added);
+    worker_->addJob(devInfo{added.mountPoint, added.uuid});
 }
 
-// The tools run without blocking the event loop (the serial links poll every
-// 20 ms); a scan asked for while one runs follows it.
-void MusicBox::updateUSBdeviceList()
+void MusicBox::devicesScanned(const QList<Deviceinformation>& devices)
 {
-    if (scanTool_) {
-        rescanWanted_ = true;
-        return;
-    }
-    scanTool_ = new LinuxTool(this);
-    connect(scanTool_, &LinuxTool::finished, this, [this](const QString& lsblk) {
-        const QStringList lines = usbLsblkLines(lsblk);
-        if (lines.isEmpty()) {
-            finishScan(lines, QString());
-            return;
-        }
-        // One mount table for every line: the labels of one scan agree.
-        scanTool_->deleteLater();
-        scanTool_ = new LinuxTool(this);
-        connect(scanTool_, &LinuxTool::finished, this,
-                [this, lines](const QString& mount) { finishScan(lines, mount); });
-        scanTool_->run(QStringLiteral("mount -l"));
-    });
-    scanTool_->run(QStringLiteral("lsblk -f -P"));
-}
-
-void MusicBox::finishScan(const QStringList& lsblkLines, const QString& mountOutput)
-{
-    scanTool_->deleteLater();
-    scanTool_ = nullptr;
-    applyScan(lsblkLines, mountOutput);
-    if (rescanWanted_) {
-        rescanWanted_ = false;
-        updateUSBdeviceList();
-    }
-    emit storageScanned();
-}
-
-void MusicBox::applyScan(const QStringList& lsblkLines, const QString& mountOutput)
-{
-    QList<Deviceinformation> found;
-    for (const QString& line : lsblkLines) {
-        LsblkLine parsed = parseLsblkLine(line);
-        if (parsed.awaitingMount) {
-            if (mountRetries_ > MaxMountRetries)
-                return; // given up waiting: leave everything as it is
-            mountWaitTimer_.start(timings_.mountWaitMs);
-            ++mountRetries_;
-        }
-        parsed.device.label = labelFromMountOutput(mountOutput, parsed.device.mountPoint);
-        if (parsed.isMounted())
-            found.append(parsed.device);
-    }
-
-    for (const Deviceinformation& gone : deviceList_) {
-        if (indexOfMountPoint(found, gone.mountPoint) >= 0)
-            continue;
-        if (currentIndex_ >= 0 && currentIndex_ < mediaList_.size()
-            && mediaList_.at(currentIndex_).deviceUuid == gone.uuid) {
-            if (player_->engine() == PlayerEngine::External)
-                seekMainProess();
-            player_->setPlaying(false);
-            currentIndex_ = 0;
-        }
-        delemediaList(gone.uuid);
-        qDebug() << gone.name + QStringLiteral("uninstall");
-    }
-    for (const Deviceinformation& added : found) {
-        if (indexOfMountPoint(deviceList_, added.mountPoint) >= 0)
-            continue;
-        qDebug() << added.mountPoint + QStringLiteral("install");
-        if (added.uuid == resumeDeviceId_)
-            resumeOnArrival(added);
-        worker_->addJob(devInfo{added.mountPoint, added.uuid});
-    }
-    if (found != deviceList_)
-        deviceList_ = found;
-    emit UpateSerialDeviceinfor(deviceList_);
-    if (server_->deviceList() != deviceList_)
-        server_->setDeviceList(deviceList_);
+    emit UpateSerialDeviceinfor(devices);
+    if (server_->deviceList() != devices)
+        server_->setDeviceList(devices);
 }
 
 void MusicBox::delemediaList(const QString& uuid)
@@ -188,7 +99,7 @@ void MusicBox::RecmediaInfo(QVector<MediaObjectInfo> files)
 {
     // A batch walked before its stick was pulled may arrive after the pull.
     files.erase(std::remove_if(files.begin(), files.end(),
-                               [this](const MediaObjectInfo& f) { return !isMounted(f.deviceUuid); }),
+                               [this](const MediaObjectInfo& f) { return !storage_->isMounted(f.deviceUuid); }),
                 files.end());
     const int first = mediaList_.size();
     mediaList_ += files;
@@ -231,29 +142,19 @@ void MusicBox::RecmedieOver(QString uuid)
 
 void MusicBox::setResumePoint(quint8 minute, const QString& path, const QString& deviceId)
 {
-    resumeMinute_ = minute;
-    resumePath_ = path;
-    resumeDeviceId_ = deviceId;
-    resumeRecord_.minute = minute;
-    savedMinute_ = minute;
+    resume_.set(minute, path, deviceId);
 }
 
 void MusicBox::resumeOnArrival(const Deviceinformation& device)
 {
-    // resumePath without its own mount directory under the media root.
-    const int from = resumePath_.indexOf(QLatin1Char('/'), options_.mediaRoot.size() + 1);
-    if (resumePath_.isEmpty() || from < 0)
-        return;
-    const QString rebuilt = device.mountPoint + resumePath_.mid(from);
-    if (!QFileInfo(rebuilt).isFile())
+    const std::optional<MediaObjectInfo> file = resume_.takeFileOn(device);
+    if (!file)
         return;
     autoStarted_ = true;
-    const QString name = resumePath_.mid(resumePath_.lastIndexOf(QLatin1Char('/')) + 1);
-    current_ = MediaObjectInfo{name, rebuilt, name.mid(name.lastIndexOf(QLatin1Char('.')) + 1), device.uuid};
+    current_ = *file;
     emit UpdatePlayerInfor(current_);
-    seekPending_ = true;
     player_->killzbPlayer(false);
-    testPlay(rebuilt, current_.suffix);
+    testPlay(current_.filePath, current_.suffix);
     qDebug() << "updateUSBdeviceList";
 }
 
@@ -296,7 +197,7 @@ void MusicBox::playDelayTick()
     // resumed file runs before the worker has listed it, and a pulled stick
     // moves currentIndex to another device's file.
     if (current_.filePath == pendingPath_)
-        writeResumeRecord(current_);
+        emit DspsavesendFeildata(resume_.fileStarted(current_));
     playDelayTimer_.stop();
     if (player_->engine() == PlayerEngine::Library)
         startStream();
@@ -312,16 +213,7 @@ void MusicBox::Writepath(int index)
 {
     if (mediaList_.isEmpty() || index < 0 || index >= mediaList_.size())
         return;
-    writeResumeRecord(mediaList_.at(index));
-}
-
-void MusicBox::writeResumeRecord(const MediaObjectInfo& entry)
-{
-    resumePath_ = entry.filePath;
-    resumeRecord_.setPath(entry.filePath);
-    resumeRecord_.setDeviceId(entry.deviceUuid);
-    resumeDeviceId_ = entry.deviceUuid;
-    emit DspsavesendFeildata(resumeRecord_);
+    emit DspsavesendFeildata(resume_.fileStarted(mediaList_.at(index)));
 }
 
 // ---- keys ---------------------------------------------------------------------------
@@ -332,12 +224,7 @@ void MusicBox::stepTo(int index)
     Changesonghandle(currentIndex_);
 }
 
-void MusicBox::saveMinuteZero()
-{
-    savedMinute_ = 0;
-    resumeRecord_.minute = 0;
-    emit DspsavesendTimerdata(resumeRecord_);
-}
+void MusicBox::saveMinuteZero() { emit DspsavesendTimerdata(resume_.minuteZero()); }
 
 void MusicBox::chooseByMode(bool forward)
 {
@@ -411,7 +298,7 @@ void MusicBox::SetplayTackPath(QString path)
 
 void MusicBox::RevtSonginPos(int percent)
 {
-    externalPosition_ = int((percent + 1) * 0.01 * song_.totalSeconds);
+    externalPosition_ = int((percent + 1) * 0.01 * nowPlaying_->song().totalSeconds);
 }
 
 void MusicBox::RevtSongTime(int seconds) { externalPosition_ = seconds; }
@@ -420,7 +307,7 @@ void MusicBox::fileUnplayable()
 {
     player_->setEngine(PlayerEngine::None);
     player_->killzbPlayer(false);
-    publishNothingPlaying();
+    nowPlaying_->clear();
     // One full round of failures: every file is bad, so stop instead of looping.
     if (++failuresInARow_ >= mediaList_.size()) {
         qDebug() << "no file of the media list can be played";
@@ -428,56 +315,6 @@ void MusicBox::fileUnplayable()
         return;
     }
     skipTimer_.start(timings_.playDelayMs);
-}
-
-void MusicBox::publishNothingPlaying()
-{
-    position_ = length_ = 0;
-    song_ = Songinformation{};
-    curfile_ = CurfileInfo{};
-    for (const char* key : {"Currentlyname", "Currentlypath", "Albumname", "Artistname"})
-        setServerField(QLatin1String(key), QString());
-    setServerField(QStringLiteral("Playbacktime"), 0);
-    setServerField(QStringLiteral("Totaltime"), 0);
-    emit UploadFeilInfo(curfile_);
-    heartbeat_.positionSeconds = heartbeat_.lengthSeconds = 0;
-    emit Uploadheartbeat(heartbeat_);
-}
-
-void MusicBox::getFiletypeLabel(QString sampleRate, const QString& decoder)
-{
-    if (decoder == QLatin1String("ffdsd")) {
-        const Player::DsdDetails dsd = player_->dsdDetails();
-        if (dsd.isDsd) {
-            song_.artist = dsd.artist;
-            if (!dsd.firstComment.isEmpty())
-                song_.album = dsd.firstComment.mid(dsd.firstComment.lastIndexOf(QLatin1Char(':')) + 1).mid(1);
-        }
-        sampleRate = song_.sampleRate = dsdRateName(dsd.dsdRate);
-    }
-    const CodecLabel codec = codecLabel(decoder, song_.suffix);
-    if (codec.codecCode)
-        curfile_.codecCode = *codec.codecCode;
-    if (codec.hiFi)
-        curfile_.hiFi = *codec.hiFi;
-    const RateLabel rate = rateLabel(sampleRate);
-    if (rate.rateCode)
-        curfile_.rateCode = *rate.rateCode;
-    setServerField(QStringLiteral("IsHiFi"), int(curfile_.hiFi));
-    setServerField(QStringLiteral("Currentlydecoder"), codec.label + QLatin1Char('/') + rate.label);
-}
-
-bool MusicBox::isMounted(const QString& uuid) const
-{
-    return std::any_of(deviceList_.begin(), deviceList_.end(), [&](const Deviceinformation& d) { return d.uuid == uuid; });
-}
-
-QString MusicBox::labelOfDevice(const QString& uuid) const
-{
-    for (const Deviceinformation& d : deviceList_)
-        if (d.uuid == uuid)
-            return d.label;
-    return {};
 }
 
 void MusicBox::RevtSonginformation(Songinformation info)
@@ -489,37 +326,16 @@ void MusicBox::RevtSonginformation(Songinformation info)
         && !player_->hasStreamStarted())
         startStream();
     externalPosition_ = 0;
-    song_ = info;
-    if (seekPending_) {
-        seekPending_ = false;
-        const int seconds = resumeMinute_ * 60;
+    if (const std::optional<int> seconds = resume_.takeSeek()) {
         if (player_->engine() == PlayerEngine::Library) {
-            player_->setStreamPosition(seconds);
+            player_->setStreamPosition(*seconds);
         } else {
-            player_->Playing_Setpos(seconds);
+            player_->Playing_Setpos(*seconds);
             player_->Playing_pos();
         }
     }
-    getFiletypeLabel(song_.sampleRate, song_.decoder);
-    if (song_.album.isEmpty())
-        song_.album = kUnknownTag;
-    if (song_.artist.isEmpty())
-        song_.artist = kUnknownTag;
-
-    curfile_.setName(current_.fileName);
-    curfile_.setAlbum(song_.album);
-    curfile_.setArtist(song_.artist);
-    curfile_.setDeviceLabel(labelOfDevice(current_.deviceUuid));
-
-    setServerField(QStringLiteral("Currentlyname"), current_.fileName);
-    setServerField(QStringLiteral("Currentlypath"), current_.filePath);
-    setServerField(QStringLiteral("Albumname"), song_.album);
-    setServerField(QStringLiteral("Artistname"), song_.artist);
-    emit UploadFeilInfo(curfile_);
-
-    heartbeat_.trackNumber = quint32(currentIndex_ + 1);
-    setServerField(QStringLiteral("CurrentlyID"), currentIndex_ + 1);
-    emit Uploadheartbeat(heartbeat_);
+    const DsdDetails dsd = info.decoder == QLatin1String("ffdsd") ? player_->dsdDetails() : DsdDetails{};
+    nowPlaying_->opened(info, current_, storage_->labelOf(current_.deviceUuid), currentIndex_ + 1, dsd);
 }
 
 // ---- update tick --------------------------------------------------------------------------
@@ -530,29 +346,25 @@ void MusicBox::update_Time()
     const bool external = player_->engine() == PlayerEngine::External;
     if (!library && !external)
         return;
+    const int totalSeconds = nowPlaying_->song().totalSeconds;
     if (library && player_->stream()) {
-        length_ = int(player_->streamLength());
-        position_ = int(player_->streamPosition());
-        publishTick(false);
+        const int length = int(player_->streamLength());
+        const int position = int(player_->streamPosition());
+        nowPlaying_->tick(position, length, playMode_, currentIndex_ + 1, mediaList_.size(), false);
     } else if (external) {
         if (player_->isPlaying())
             player_->Playing_percent_pos();
-        position_ = externalPosition_ + 1;
-        length_ = song_.totalSeconds;
-        publishTick(true);
+        nowPlaying_->tick(externalPosition_ + 1, totalSeconds, playMode_, currentIndex_ + 1, mediaList_.size(), true);
     }
 
-    if (const std::optional<quint8> minute = PlayModes::minuteToSave(position_, savedMinute_)) {
-        savedMinute_ = *minute;
-        resumeRecord_.minute = *minute;
-        emit DspsavesendTimerdata(resumeRecord_);
-    }
+    if (const std::optional<PlayFileinfo> record = resume_.positionReached(nowPlaying_->position()))
+        emit DspsavesendTimerdata(*record);
 
     if (library && player_->stream()) {
         if (!player_->hasStreamStopped())
             return;
         player_->killzbPlayer(false);
-    } else if (external && externalPosition_ >= song_.totalSeconds) {
+    } else if (external && externalPosition_ >= totalSeconds) {
         if (++endTicks_ <= MaxEndTicks)
             return;
     } else {
@@ -573,21 +385,6 @@ void MusicBox::fileEnded()
     player_->setEngine(PlayerEngine::None);
     playNextAtEnd();
     saveMinuteZero();
-}
-
-void MusicBox::publishTick(bool externalPlayer)
-{
-    setServerField(QStringLiteral("Playbacktime"), position_);
-    setServerField(QStringLiteral("Totaltime"), length_);
-    setServerField(QStringLiteral("TotalID"), mediaList_.size());
-    if (externalPlayer)
-        setServerField(QStringLiteral("Playbackmode"), playMode_);
-    heartbeat_.playMode = playMode_;
-    heartbeat_.trackNumber = quint32(currentIndex_ + 1);
-    heartbeat_.trackCount = quint32(mediaList_.size());
-    heartbeat_.positionSeconds = quint32(qMax(position_, 0));
-    heartbeat_.lengthSeconds = quint32(qMax(length_, 0));
-    emit Uploadheartbeat(heartbeat_);
 }
 
 // ---- command server -----------------------------------------------------------------------

@@ -1,28 +1,27 @@
 #pragma once
-// The media library: notices USB storage being mounted and removed, has the
-// worker walk each new device into one media list, starts the first file on
-// its own, and turns what the player learned about a file into the display
-// records of the panel, the DSP and the command server.
+// The media library: the media list and play control. Devices come from the
+// storage monitor and are walked into the list by the worker; the first file
+// starts on its own (or the resume point's, when its device arrives); keys,
+// the command server and the end of a file choose the next by play mode.
+// What is shown of the file is NowPlaying's, what is kept of it ResumePoint's.
 
 #include "mediahost/core/HostOptions.h"
 #include "mediahost/core/MediaLibrary.h"
 #include "mediahost/core/RemoteCommandServer.h"
 #include "mediahost/core/Records.h"
 #include "mediahost/media/EumeThread.h"
-#include "mediahost/media/LinuxCommand.h"
+#include "mediahost/media/NowPlaying.h"
 #include "mediahost/media/PlayModes.h"
 #include "mediahost/media/Player.h"
+#include "mediahost/media/ResumePoint.h"
+#include "mediahost/media/StorageMonitor.h"
 
-#include <QFileSystemWatcher>
-#include <QList>
-#include <QPair>
 #include <QTimer>
 #include <QVector>
 
 class MusicBox : public MediaLibrary {
     Q_OBJECT
 public:
-    static constexpr int MaxMountRetries = 10;
     // Update ticks the external player may sit at its end before the next file.
     static constexpr int MaxEndTicks = 10;
 
@@ -39,14 +38,10 @@ public:
     bool isPlayerRunning() const override { return player_->isPlaying(); }
     void togglePlayer() override { player_->Play(); }
 
-    // Storage.
     // Starts a device scan (lsblk, mount); storageScanned() when it is applied.
-    void updateUSBdeviceList();
+    void updateUSBdeviceList() { storage_->updateUSBdeviceList(); }
     void delemediaList(const QString& uuid);
     void seekMainProess();
-
-    // Display codes of the record under construction (and the server fields).
-    void getFiletypeLabel(QString sampleRate, const QString& decoder);
 
     // Starting files.
     void Changesonghandle(int index);
@@ -54,9 +49,6 @@ public:
     void Writepath(int index);
 
 public slots:
-    void refreshUSBdeviceList();
-    void enumerationtiming();
-    void Losetiontiming();
     // A batch of the worker, in walking order.
     void RecmediaInfo(QVector<MediaObjectInfo> files);
     void RecmedieOver(QString uuid);
@@ -83,6 +75,9 @@ signals:
     void storageScanned();
 
 private slots:
+    void deviceRemoved(const Deviceinformation& device);
+    void deviceAdded(const Deviceinformation& device);
+    void devicesScanned(const QList<Deviceinformation>& devices);
     void playDelayTick();
     void externalPlayerEnded();
     // The chosen file cannot be played: the next by mode after the play delay.
@@ -92,8 +87,7 @@ private:
     // Reads the state for tests and benchmarks (tests/mediahost/media).
     friend class MusicBoxProbe;
 
-    void finishScan(const QStringList& lsblkLines, const QString& mountOutput);
-    void applyScan(const QStringList& lsblkLines, const QString& mountOutput);
+    // The resume point's file, when it is on the device just mounted.
     void resumeOnArrival(const Deviceinformation& device);
     // The file just appended at `index`: the first one listed starts playing.
     void fileListed(int index);
@@ -106,55 +100,32 @@ private:
     void fileEnded();
     // Starts the library stream of the file (the player marked running).
     void startStream();
-    // Position, length and the current-file records cleared.
-    void publishNothingPlaying();
-    void publishTick(bool externalPlayer);
-    // First and last index of the current file's folder in the media list.
     void saveMinuteZero();
-    void writeResumeRecord(const MediaObjectInfo& entry);
-    QString labelOfDevice(const QString& uuid) const;
-    bool isMounted(const QString& uuid) const;
-    void setServerField(const QString& key, const QJsonValue& value) { server_->setField(key, value); }
 
     HostOptions options_;
     const LibraryTimings timings_;
     EumeThread* worker_ = nullptr;
-    QTimer enumerationTimer_;
-    QTimer mountWaitTimer_;
+    StorageMonitor* storage_ = nullptr;
     QTimer playDelayTimer_;
     QTimer updateTimer_;
     QTimer skipTimer_;
     int failuresInARow_ = 0;
-    QFileSystemWatcher watcher_;
-    LinuxTool* scanTool_ = nullptr;
-    bool rescanWanted_ = false;
     Player* player_ = nullptr;
     RemoteCommandServer* server_ = nullptr;
+    NowPlaying* nowPlaying_ = nullptr;
+    ResumePoint resume_;
 
-    QList<Deviceinformation> deviceList_;
     QVector<MediaObjectInfo> mediaList_;
     qint32 currentIndex_ = 0;
     MediaObjectInfo current_;
     bool autoStarted_ = false;
-    quint8 mountRetries_ = 0;
 
     quint8 playMode_ = 0;
     PlayModes::ModeRandom random_;
-    int savedMinute_ = 0;
-    int position_ = 0; // seconds
-    int length_ = 0;   // seconds
     QString pendingPath_;
     QString pendingSuffix_;
     int delayStage_ = 0;
-    PlayFileinfo resumeRecord_;
-    QString resumePath_;
-    quint8 resumeMinute_ = 0;
-    QString resumeDeviceId_;
-    bool seekPending_ = false;
     int externalPosition_ = 0;
     quint16 endTicks_ = 0;
     quint8 stepTicks_ = 0;
-    Songinformation song_;
-    CurfileInfo curfile_;
-    Heartbeat heartbeat_;
 };

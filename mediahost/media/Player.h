@@ -1,27 +1,17 @@
 #pragma once
-// Plays one file at a time, through libzembla ("ZBplayer") or an external
-// mplayer driven by its slave protocol ("Mplayer"). For most formats mplayer
-// is first asked, without sound, for the decoder, rate, tags and length; the
-// engine is chosen from its answers.
+// Plays one file at a time, through the audio library ("ZBplayer",
+// LibraryStream) or an external mplayer ("Mplayer", MplayerProcess). For most
+// formats mplayer is first asked, without sound, for the decoder, rate, tags
+// and length; the engine is chosen from its answers (engineForDecoder).
 
 #include "mediahost/core/HostTimings.h"
 #include "mediahost/core/Records.h"
-#include "mediahost/media/MplayerAnswer.h"
+#include "mediahost/media/EngineChoice.h"
+#include "mediahost/media/LibraryStream.h"
+#include "mediahost/media/MplayerProcess.h"
 
 #include <QObject>
-#include <QPointer>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTimer>
-
-#include <cstdint>
-#include <memory>
-#include <optional>
-
-// Which engine plays the current file.
-enum class PlayerEngine { None, Library, External };
-// The engine's name as logged and reported: "NULL", "ZBplayer", "Mplayer".
-QString engineName(PlayerEngine engine);
 
 class Player : public QObject {
     Q_OBJECT
@@ -31,7 +21,8 @@ public:
 
     void SetFilePath(const QString& path, const QString& suffix);
     void Play();
-    bool Initialize();
+    bool Initialize() { return stream_.initialize(); }
+    // Frees the library stream; `all` closes the library's output too.
     void killzbPlayer(bool all);
     // The library lets go of the file: its stream, its tag query and a
     // pending start of the external player (a frozen process stays).
@@ -44,13 +35,12 @@ public:
     void Playing_Fastforward(int);
     void mplayerStop();
     void PlayeringProgress(float seconds);
-    void SetVolume(int v);
-    void Error(const QString& text);
+    void SetVolume(int v) { stream_.setVolume(v); }
 
     // Stops (SIGSTOP) the external player's own process, when one runs; a
     // frozen process is not killed before the next one starts.
-    void freeze();
-    bool isFrozen() const { return frozen_; }
+    void freeze() { mplayer_.freeze(); }
+    bool isFrozen() const { return mplayer_.isFrozen(); }
 
     bool isPlaying() const { return playing_; }
     void setPlaying(bool playing) { playing_ = playing; }
@@ -58,27 +48,21 @@ public:
     void setEngine(PlayerEngine engine) { engine_ = engine; }
     QString playerName() const { return engineName(engine_); }
     const QString& path() const { return path_; }
-    quint32 stream() const { return stream_; }
+    quint32 stream() const { return stream_.handle(); }
     qint32 totalSeconds() const { return totalSeconds_; }
     // Process id of the current mplayer (tag query or playing); 0 when none runs.
-    qint64 mplayerPid() const { return process_ ? process_->processId() : 0; }
+    qint64 mplayerPid() const { return mplayer_.pid(); }
     // Length and position of the library stream in seconds; -1 without one.
-    double streamLength() const;
-    double streamPosition() const;
-    bool setStreamPosition(double seconds);
-    bool isStreamActive() const;
+    double streamLength() const { return stream_.length(); }
+    double streamPosition() const { return stream_.position(); }
+    bool setStreamPosition(double seconds) { return stream_.setPosition(seconds); }
+    bool isStreamActive() const { return stream_.isActive(); }
     // The library stream was started and has stopped on its own: its data
     // has ended, whatever length its header declared.
-    bool hasStreamStopped() const;
-    bool hasStreamStarted() const { return stream_ && streamStarted_; }
+    bool hasStreamStopped() const { return stream_.hasStopped(); }
+    bool hasStreamStarted() const { return stream_.hasStarted(); }
     // The library stream's DSD details: artist, first comment and DSD rate.
-    struct DsdDetails {
-        bool isDsd = false;
-        QString artist;
-        QString firstComment;
-        double dsdRate = 0;
-    };
-    DsdDetails dsdDetails() const;
+    DsdDetails dsdDetails() const { return stream_.dsdDetails(); }
 
 signals:
     void sendSonginformation(Songinformation info);
@@ -92,42 +76,21 @@ signals:
     void externalPlayerExited();
 
 private slots:
-    void dataReceive();
-    void PlayingdataReceive();
     void update_Time();
     void ParseID3_Time();
 
 private:
-    enum class StreamKind { Plain, Dsd, Flac, Ape, Aac, Mp4, Ac3 };
-    // The engine choice of a decoder and suffix: the external player, a new
-    // library stream, or neither (the stream opened by suffix, if any, stays).
-    struct EngineChoice {
-        PlayerEngine engine = PlayerEngine::None;
-        std::optional<StreamKind> stream;
-    };
-    EngineChoice engineFor(const QString& decoder, const QString& suffix) const;
-    void createStream(StreamKind kind);
     void StartPlaying();
     void AnalysisID3(const QString& path);
-    void mplayerPlaying(const QString& path);
-    // `ended` runs when the process exits or cannot start, unless killed first.
-    void startMplayer(const QStringList& arguments, void (Player::*reader)(), void (Player::*ended)(QProcess*));
-    QString nameForMplayer(const QString& path);
-    QList<MplayerAnswer> answersOf(QProcess* source, bool log);
-    void takeTagAnswers(QProcess* source);
     void takeTagAnswer(const MplayerAnswer& answer);
-    void tagQueryEnded(QProcess* source);
-    void playingProcessEnded(QProcess* source);
+    void tagQueryEnded();
+    void externalEnded();
     // sendSonginformation when there is something to play, cannotPlay otherwise.
     void reportOpened();
-    void killProcess();
-    // Before a new mplayer starts: the previous one killed, a frozen one without waiting.
-    void endPreviousProcess();
-    void sendCommand(const QByteArray& command);
     Songinformation currentInfo() const;
 
-    const float dbFactor_ = 8.685889f;
-    const QString mplayerPath_ = QStringLiteral("/usr/bin/mplayer");
+    LibraryStream stream_;
+    MplayerProcess mplayer_;
     QString bitrate_;
     QString decoder_;
     QString sampleRate_;
@@ -137,15 +100,9 @@ private:
     PlayerEngine engine_ = PlayerEngine::None;
     QString suffix_;
     qint32 totalSeconds_ = 0;
-    QPointer<QProcess> process_;
-    // Links with plain names to files whose names mplayer would print badly.
-    std::unique_ptr<QTemporaryDir> links_;
     QTimer startTimer_;
     QTimer tagTimer_;
     bool playing_ = false;
     QString path_;
-    quint32 stream_ = 0;
-    bool streamStarted_ = false;
-    bool frozen_ = false;
     PlayerEngine lastEngine_ = PlayerEngine::None; // of the previous file
 };

@@ -132,7 +132,7 @@ TEST_F(MusicBoxStorage, WaitsForAnUnmountedDeviceAtMostElevenTimes)
     MusicBox lib(options);
     // The first scan and then the retries, each a mount wait apart.
     ASSERT_TRUE(waitFor([&] { return probe(lib).mountRetries() >= 2; }));
-    while (probe(lib).mountRetries() <= MusicBox::MaxMountRetries)
+    while (probe(lib).mountRetries() <= StorageMonitor::MaxMountRetries)
         ASSERT_TRUE(MediaSandbox::scan(lib));
     EXPECT_EQ(probe(lib).mountRetries(), 11);
     // Past the limit a scan that meets the unmounted device changes nothing,

@@ -1,0 +1,44 @@
+#pragma once
+// The file now playing as everyone else is shown it: the current-file record
+// and heartbeat for both links, and the fields of the command server.
+
+#include "mediahost/core/Records.h"
+
+#include <QObject>
+
+class RemoteCommandServer;
+
+class NowPlaying : public QObject {
+    Q_OBJECT
+public:
+    explicit NowPlaying(RemoteCommandServer* server, QObject* parent = nullptr);
+
+    const Songinformation& song() const { return song_; }
+    // Seconds, as last published.
+    int position() const { return position_; }
+
+    // The player has opened `file`, number `trackNumber` of the list on the
+    // device labelled `deviceLabel`; `dsd` counts only for the DSD decoder.
+    void opened(const Songinformation& info, const MediaObjectInfo& file, const QString& deviceLabel,
+                int trackNumber, const DsdDetails& dsd);
+    // The update tick's position and length in seconds.
+    void tick(int position, int length, quint8 playMode, int trackNumber, int trackCount, bool externalPlayer);
+    // Position, length and the current-file records cleared.
+    void clear();
+
+signals:
+    void UploadFeilInfo(CurfileInfo);
+    void Uploadheartbeat(Heartbeat);
+
+private:
+    // Display codes of the record under construction (and the server fields).
+    void getFiletypeLabel(QString sampleRate, const QString& decoder, const DsdDetails& dsd);
+    void setServerField(const QString& key, const QJsonValue& value);
+
+    RemoteCommandServer* server_;
+    Songinformation song_;
+    CurfileInfo curfile_;
+    Heartbeat heartbeat_;
+    int position_ = 0;
+    int length_ = 0;
+};
