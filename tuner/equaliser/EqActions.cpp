@@ -3,7 +3,7 @@
 #include "tuner/equaliser/TextNumbers.h"
 #include "tuner/model/CKTV_OutData.h"
 #include "tuner/model/Globals.h"
-#include "tuner/presets/DataFile.h"
+#include "tuner/files/DataFile.h"
 
 namespace eq {
 namespace {

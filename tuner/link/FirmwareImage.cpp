@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "tuner/model/Notifier.h"
-#include "tuner/presets/DataFile.h"
+#include "tuner/files/DataFile.h"
 
 namespace firmware {
 

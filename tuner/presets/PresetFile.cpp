@@ -6,7 +6,7 @@
 #include "tuner/model/CKTV_Data.h"
 #include "tuner/model/Names.h"
 #include "tuner/model/Notifier.h"
-#include "tuner/presets/DataFile.h"
+#include "tuner/files/DataFile.h"
 
 using namespace layout;
 

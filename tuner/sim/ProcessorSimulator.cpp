@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "tuner/model/Bytes.h"
-#include "tuner/presets/DataFile.h"
+#include "tuner/files/DataFile.h"
 #include "tuner/protocol/BlockAddress.h"
 
 using namespace protocol;

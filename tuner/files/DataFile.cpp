@@ -1,4 +1,4 @@
-#include "tuner/presets/DataFile.h"
+#include "tuner/files/DataFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,8 +1,9 @@
 #pragma once
-// Reading and writing the tuner's own data files (presets, simulator state)
-// safely: only a regular file is read, never a folder, a FIFO or a device, so
-// a careless path cannot block or flood the program; a write goes to a file
-// beside the target that is renamed over it, so a failure keeps the old file.
+// Reading and writing the tuner's own data files (presets, equaliser files,
+// simulator state, firmware images) safely: only a regular file is read,
+// never a folder, a FIFO or a device, so a careless path cannot block or
+// flood the program; a write goes to a file beside the target that is renamed
+// over it, so a failure keeps the old file.
 
 #include <cstddef>
 #include <cstdint>
