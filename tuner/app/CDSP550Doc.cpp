@@ -2,6 +2,6 @@
 
 namespace app {
 
-CDSP550Doc::CDSP550Doc() : model_(std::make_unique<CKTV_Data>()), title_(QStringLiteral("DSP-350-PRO")) {}
+CDSP550Doc::CDSP550Doc() : model_(std::make_unique<CKTV_Data>()) {}
 
 }  // namespace app

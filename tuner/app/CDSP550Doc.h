@@ -1,8 +1,6 @@
 #pragma once
 // The one document: owns the parameter model the main view edits.
 
-#include <QString>
-
 #include <memory>
 
 #include "tuner/model/CKTV_Data.h"
@@ -15,11 +13,9 @@ class CDSP550Doc {
   CDSP550Doc();
 
   CKTV_Data& Model() { return *model_; }
-  const QString& Title() const { return title_; }
 
  private:
   std::unique_ptr<CKTV_Data> model_;
-  QString title_;
 };
 
 }  // namespace app

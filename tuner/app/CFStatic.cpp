@@ -89,15 +89,9 @@ edits::ChannelEdits CFStatic::Edits() {
 
 void CFStatic::SetChannel(int n) {
   channel_ = n;
-  mode_ = kOutputChannelMode;
   current_ = -1;
   captionIndex_ = -1;
   drag_ = Drag::None;
-  update();
-}
-
-void CFStatic::SetMode(int mode) {
-  mode_ = mode;
   update();
 }
 
@@ -162,7 +156,7 @@ void CFStatic::mousePressEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton) return;
   setFocus(Qt::MouseFocusReason);
   CKTV_OutData* out = Shown();
-  if (!out || mode_ != kOutputChannelMode) return;
+  if (!out) return;
   auto hold = Guard();
   if (ShowsHandles()) {
     const auto handles = WidthHandles(*Current(), mapping_);
@@ -180,7 +174,7 @@ void CFStatic::mousePressEvent(QMouseEvent* e) {
   }
   if (drag_ != Drag::None) {
     if (history_) history_->BeginDrag(platform::controlId(this));
-    setCursor(dragCursor_.value_or(QCursor(Qt::ArrowCursor)));
+    setCursor(Qt::ArrowCursor);
   }
   update();
 }
@@ -271,7 +265,7 @@ void CFStatic::paintEvent(QPaintEvent*) {
   PaintFrame(painter);
   PaintGrid(painter);
   CKTV_OutData* out = Shown();
-  if (!out || mode_ != kOutputChannelMode) return;
+  if (!out) return;
   auto hold = Guard();
   painter.save();
   painter.setClipRect(mapping_.PlotRect());

@@ -3,16 +3,15 @@
 // every channel whose curve is switched on, the markers of the current
 // channel's 31 bands and two crossover filters, the width handles of the
 // selected peaking band and a caption with the selected filter's values.
-// Dragging a marker or handle edits the model directly (under the link lock);
-// the owner is told at most every 50 ms by message 1124.
+// Dragging a marker or handle is an edit through edits::ChannelEdits (link
+// group included, under the link lock); the owner is told at most every
+// 50 ms by message 1124 and only shows the values.
 
 #include <QBasicTimer>
-#include <QCursor>
 #include <QWidget>
 
 #include <array>
 #include <mutex>
-#include <optional>
 
 #include "tuner/app/GraphGeometry.h"
 #include "tuner/link/LinkLock.h"
@@ -35,7 +34,6 @@ constexpr int kMsgGraphChanged = 1124;
 // Notification code of output channel n: record kind 3 times 256 plus n.
 constexpr int kOutputChannelCode = 3 * 256;
 constexpr int kHighPassIndex = 31, kLowPassIndex = 32;
-constexpr int kOutputChannelMode = 4;
 constexpr int kNotifyPeriodMs = 50;
 
 // Curve colour of each output channel.
@@ -52,11 +50,9 @@ class CFStatic : public QWidget {
   // Where drags are recorded for undo, one step per drag (none: not recorded).
   void SetHistory(edits::EditHistory* history) { history_ = history; }
 
-  // Shows output channel n: mode 4, no current filter.
+  // Shows output channel n with no current filter.
   void SetChannel(int n);
   int Channel() const { return channel_; }
-  void SetMode(int mode);
-  int Mode() const { return mode_; }
   // Caption of filter `index`, or of the current filter for -1; repaints.
   void Redraw(int index = -1);
 
@@ -64,15 +60,10 @@ class CFStatic : public QWidget {
   void SetCurveVisible(int channel, bool visible);
   bool IsCurveVisible(int channel) const { return visible_[channel]; }
 
-  // Cursor shown while dragging (the arrow when none is given).
-  void SetDragCursor(const QCursor& cursor) { dragCursor_ = cursor; }
-
   // Geometry of the current channel's filters, for tests and the owner.
   const PlotMapping& Mapping() const { return mapping_; }
   QRect MarkerOf(int index) const;
   std::pair<QRect, QRect> HandlesOf(int index) const;
-  int CurrentIndex() const { return current_; }
-  int SelectedIndex() const { return selected_; }
   bool IsDragging() const { return drag_ != Drag::None; }
   // The caption drawn now (empty when none).
   QString Caption() const;
@@ -109,14 +100,12 @@ class CFStatic : public QWidget {
   edits::EditHistory* history_ = nullptr;
   PlotMapping mapping_;
   int channel_ = -1;
-  int mode_ = kOutputChannelMode;
   int current_ = -1;         // filter pointed at or dragged
   int captionIndex_ = -1;    // -1: the current filter's caption
   int selected_ = -1;        // last filter hit
   Drag drag_ = Drag::None;
   bool changePending_ = false;
   std::array<bool, layout::kChannelCount> visible_{};
-  std::optional<QCursor> dragCursor_;
   QBasicTimer notifyTimer_;
 };
 

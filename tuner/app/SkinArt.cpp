@@ -266,16 +266,6 @@ controls::XPSkin MakeXPSkin(QSize size, const QString& offText, const QString& o
   return s;
 }
 
-controls::SkinLooks MakeSkinLooks(QSize size, const QString& text) {
-  controls::SkinLooks l;
-  l.normal = ButtonFace(size, text, Face::Normal);
-  l.down = ButtonFace(size, text, Face::Normal, true);
-  l.over = ButtonFace(size, text, Face::Hover);
-  l.disabled = ButtonFace(size, text, Face::Disabled);
-  l.focus = ButtonFace(size, text, Face::Hover);
-  return l;
-}
-
 QPixmap SliderChannel(QSize size, Qt::Orientation o, bool lit) {
   QPixmap pix = transparentPixmap(size);
   QPainter p(&pix);

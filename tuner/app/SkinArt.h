@@ -7,7 +7,6 @@
 #include <QString>
 
 #include "tuner/controls/XPButton.h"
-#include "tuner/controls/xSkinButton.h"
 
 namespace app::art {
 
@@ -24,8 +23,6 @@ enum class Face { Normal, Hover, Pressed, Disabled };
 QPixmap ButtonFace(QSize size, const QString& text, Face face, bool on = false);
 // The six images of an XPButton; onText empty: the same text in both states.
 controls::XPSkin MakeXPSkin(QSize size, const QString& offText, const QString& onText = {});
-// The looks of an xSkinButton.
-controls::SkinLooks MakeSkinLooks(QSize size, const QString& text);
 
 // Slider pictures: the groove, the lit part of the groove and the thumb.
 QPixmap SliderChannel(QSize size, Qt::Orientation o, bool lit);

@@ -2,7 +2,6 @@
 
 #include <QKeyEvent>
 #include <QPainter>
-#include <QStyleOptionFocusRect>
 #include <QTimerEvent>
 #include <QWheelEvent>
 
@@ -59,18 +58,12 @@ void BitmapSlider::setPos(int pos) {
   update();
 }
 
-void BitmapSlider::setMargins(int left, int top, int right, int bottom) {
-  margins_ = QMargins(left, top, right, bottom);
-  update();
-}
-
 int BitmapSlider::thumbLength() const {
   return orientation_ == Qt::Horizontal ? thumb_.width() : thumb_.height();
 }
 
 int BitmapSlider::travel() const {
-  const int length = orientation_ == Qt::Horizontal ? width() - margins_.left() - margins_.right()
-                                                     : height() - margins_.top() - margins_.bottom();
+  const int length = orientation_ == Qt::Horizontal ? width() : height();
   return std::max(0, length - thumbLength());
 }
 
@@ -82,13 +75,13 @@ QPoint BitmapSlider::thumbCentre(int pos) const {
   const int fromStart = orientation_ == Qt::Horizontal ? pos - min_ : max_ - pos;
   const int offset = span > 0 ? static_cast<int>(std::lround(double(fromStart) * travel() / span)) : 0;
   if (orientation_ == Qt::Horizontal) {
-    return QPoint(margins_.left() + thumb_.width() / 2 + offset, height() / 2);
+    return QPoint(thumb_.width() / 2 + offset, height() / 2);
   }
-  return QPoint(width() / 2, margins_.top() + thumb_.height() / 2 + offset);
+  return QPoint(width() / 2, thumb_.height() / 2 + offset);
 }
 
 int BitmapSlider::posFromAlong(int coordinate) const {
-  const int start = (orientation_ == Qt::Horizontal ? margins_.left() : margins_.top()) + thumbLength() / 2;
+  const int start = thumbLength() / 2;
   const int t = travel();
   const double fraction = t > 0 ? std::clamp(double(coordinate - start) / t, 0.0, 1.0) : 0.0;
   const int steps = static_cast<int>(std::lround(fraction * (max_ - min_)));
@@ -124,11 +117,6 @@ void BitmapSlider::paintEvent(QPaintEvent*) {
   }
   const QPixmap& thumb = (dragging_ || focused_) ? thumbActive_ : thumb_;
   if (!thumb.isNull()) p.drawPixmap(centre - QPoint(thumb.width() / 2, thumb.height() / 2), thumb);
-  if (drawFocusRect_ && focused_) {
-    QStyleOptionFocusRect option;
-    option.initFrom(this);
-    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &p, this);
-  }
 }
 
 void BitmapSlider::mousePressEvent(QMouseEvent* e) {

@@ -5,7 +5,6 @@
 
 #include <QBasicTimer>
 #include <QColor>
-#include <QMargins>
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
@@ -30,9 +29,7 @@ class BitmapSlider : public platform::MessageWindow<QWidget> {
   int pos() const { return pos_; }
   int minimum() const { return min_; }
   int maximum() const { return max_; }
-  void setMargins(int left, int top, int right, int bottom);
   void setPageSize(int page) { page_ = page; }
-  void setDrawFocusRect(bool draw) { drawFocusRect_ = draw; }
   // The numeric edit highlighted while the slider has the focus.
   void bindNumEdit(NumEdit* edit) { boundEdit_ = edit; }
 
@@ -66,8 +63,7 @@ class BitmapSlider : public platform::MessageWindow<QWidget> {
   Qt::Orientation orientation_;
   QPixmap channel_, filled_, thumb_, thumbActive_;
   int min_ = 0, max_ = 100, pos_ = 0, page_ = 10;
-  QMargins margins_;
-  bool dragging_ = false, focused_ = false, changed_ = false, drawFocusRect_ = false;
+  bool dragging_ = false, focused_ = false, changed_ = false;
   int grabOffset_ = 0;
   int wheelRemainder_ = 0;
   QBasicTimer reportTimer_;

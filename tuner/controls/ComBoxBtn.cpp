@@ -19,25 +19,13 @@ constexpr int kWheelNotch = 120;
 }
 
 ComBoxBtn::ComBoxBtn(QWidget* parent, int controlId)
-    : MessageWindow(parent, controlId), notifyId_(controlId), drop_(new DropBtn(this, controlId)) {
+    : MessageWindow(parent, controlId), drop_(new DropBtn(this, controlId)) {
   connect(this, &QAbstractButton::clicked, this, &ComBoxBtn::showDropList);
   // The list reports the entry chosen in it.
   Messages().on(kMsgDropChoice, [this](platform::WPARAM, platform::LPARAM index) {
     choose(static_cast<int>(index));
     return platform::LRESULT{0};
   });
-}
-
-void ComBoxBtn::resetContent() {
-  entries_.clear();
-  current_ = -1;
-  update();
-}
-
-int ComBoxBtn::addString(const QString& text) {
-  entries_ << text;
-  update();
-  return entries_.size() - 1;
 }
 
 void ComBoxBtn::setEntries(const QStringList& entries) {
@@ -58,7 +46,7 @@ void ComBoxBtn::showDropList() {
 
 void ComBoxBtn::choose(int index) {
   setCurSel(index);
-  platform::postMessage(platform::controlOwner(this), kMsgDropChoice, notifyId_, current_);
+  platform::postMessage(platform::controlOwner(this), kMsgDropChoice, platform::controlId(this), current_);
 }
 
 void ComBoxBtn::wheelEvent(QWheelEvent* e) {

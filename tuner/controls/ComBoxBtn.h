@@ -18,12 +18,6 @@ class ComBoxBtn : public platform::MessageWindow<ImageButton> {
  public:
   ComBoxBtn(QWidget* parent, int controlId);
 
-  // The id carried by its 1826 messages (the control id unless set).
-  void setNotifyId(int id) { notifyId_ = id; }
-  int notifyId() const { return notifyId_; }
-
-  void resetContent();
-  int addString(const QString& text);
   void setEntries(const QStringList& entries);  // keeps the selection where it can
   int count() const { return entries_.size(); }
   QString entry(int index) const { return entries_.value(index); }
@@ -43,7 +37,6 @@ class ComBoxBtn : public platform::MessageWindow<ImageButton> {
  private:
   void choose(int index);
 
-  int notifyId_;
   QStringList entries_;
   int current_ = -1;
   int wheelRemainder_ = 0;

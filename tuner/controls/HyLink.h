@@ -12,7 +12,6 @@ class HyLink : public QLabel {
  public:
   HyLink(QWidget* parent, int controlId, const QString& text = {}, const QUrl& url = {});
 
-  void setUrl(const QUrl& url) { url_ = url; }
   QUrl url() const { return url_; }
 
  protected:

@@ -17,7 +17,6 @@ class NumSpin : public QWidget {
   NumSpin(QWidget* parent, int controlId);
 
   void setBuddy(NumEdit* edit);
-  NumEdit* buddy() const { return edit_; }
 
   // Also gives the bound edit the same range.
   void setRange(int minimum, int maximum);

@@ -28,37 +28,21 @@ double ProgressRange::fraction() const { return max_ > min_ ? double(pos_ - min_
 
 GradientProgressCtrl::GradientProgressCtrl(QWidget* parent, int controlId) : ProgressRange(parent, controlId) {}
 
-void GradientProgressCtrl::setColours(const QColor& start, const QColor& end, const QColor& background,
-                                      const QColor& text) {
-  start_ = start;
-  end_ = end;
-  background_ = background;
-  text_ = text;
-  update();
-}
-
-void GradientProgressCtrl::setShowPercent(bool show) {
-  showPercent_ = show;
-  update();
-}
-
 QString GradientProgressCtrl::percentText() const {
   return QString::asprintf("%3.0f %%", fraction() * 100.0);
 }
 
 void GradientProgressCtrl::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.fillRect(rect(), background_);
+  p.fillRect(rect(), QColor(24, 26, 32));
   const int filled = static_cast<int>(width() * fraction());
   // The gradient spans the whole bar, so its colour tells the progress too.
   QLinearGradient gradient(0, 0, width(), 0);
-  gradient.setColorAt(0, start_);
-  gradient.setColorAt(1, end_);
+  gradient.setColorAt(0, QColor(255, 170, 40));
+  gradient.setColorAt(1, QColor(214, 72, 12));
   p.fillRect(QRect(0, 0, filled, height()), gradient);
-  if (showPercent_) {
-    p.setPen(text_);
-    p.drawText(rect(), Qt::AlignCenter, percentText());
-  }
+  p.setPen(Qt::white);
+  p.drawText(rect(), Qt::AlignCenter, percentText());
 }
 
 MyProgressCtrl::MyProgressCtrl(QWidget* parent, int controlId) : ProgressRange(parent, controlId) {}

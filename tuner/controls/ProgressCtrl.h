@@ -3,7 +3,6 @@
 // "%3.0f %%") and MyProgressCtrl (an image bar: the full image uncovered up
 // to the position over the empty one).
 
-#include <QColor>
 #include <QPixmap>
 #include <QWidget>
 
@@ -32,17 +31,10 @@ class GradientProgressCtrl : public ProgressRange {
  public:
   GradientProgressCtrl(QWidget* parent, int controlId);
 
-  void setColours(const QColor& start, const QColor& end, const QColor& background, const QColor& text);
-  void setShowPercent(bool show);
   QString percentText() const;
 
  protected:
   void paintEvent(QPaintEvent*) override;
-
- private:
-  QColor start_ = QColor(255, 170, 40), end_ = QColor(214, 72, 12);
-  QColor background_ = QColor(24, 26, 32), text_ = Qt::white;
-  bool showPercent_ = true;
 };
 
 class MyProgressCtrl : public ProgressRange {

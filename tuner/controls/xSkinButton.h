@@ -19,7 +19,6 @@ class xSkinButton : public ImageButton {
   xSkinButton(QWidget* parent, int controlId, Style style = Push);
 
   void setSkin(const SkinLooks& looks);
-  Style buttonStyle() const { return style_; }
 
  protected:
   QPixmap currentImage() const override;

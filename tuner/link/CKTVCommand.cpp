@@ -237,8 +237,7 @@ void CKTVCommand::ProgressStep(int replyCode) {
     if (stageHandler_) stageHandler_(*head, replyCode);
     return;
   }
-  progress_ = head->progressIndex;
-  if (owner_) owner_->Progress(progress_);
+  if (owner_) owner_->Progress(head->progressIndex);
   if (head->LastOfWrite()) Post(WM_LINK_BATCH_DONE, 0, 1);
   if (head->LastOfRead()) Post(WM_LINK_BATCH_DONE, 0, 0);
 }

@@ -52,7 +52,6 @@ class CKTVCommand {
   void PopHead() { queue_.PopHead(); }
   void RewindHead();
   void ClearQueue();
-  void ResetReceive() { assembler_.Reset(); }
 
   // Asks the model for its next pending command (a status poll when nothing
   // is pending) and enqueues it.
@@ -69,8 +68,6 @@ class CKTVCommand {
 
   // Input source last reported by the status poll (the view stores it).
   void SetReportedSource(int source) { reportedSource_ = source; }
-  int ReportedSource() const { return reportedSource_; }
-  int ProgressPosition() const { return progress_; }
 
   // Firmware update handling of a head command with a stage, run on every
   // valid reply to it with the reply's code.
@@ -104,6 +101,5 @@ class CKTVCommand {
   protocol::ReplyAssembler assembler_;
   std::atomic<bool> paused_{false};
   int reportedSource_ = 0;
-  int progress_ = 0;
   StageHandler stageHandler_;
 };

@@ -64,7 +64,6 @@ class Connection {
   // Batches: numbered by the running counter; the last command of a batch is
   // marked as the end of a read or a write.
   enum class BatchEnd { kNotLast, kLastOfRead, kLastOfWrite };
-  void StartBatch() { batchCounter_ = 0; }
   CSendData* AddToBatch(std::unique_ptr<CSendData> command, BatchEnd end = BatchEnd::kNotLast);
   // Raises the batch-running flag; the progress range is the final counter.
   void BeginBatchProgress();

@@ -39,7 +39,6 @@ class PacketSequence {
   // per request, and the end packet with the last data packet.
   std::vector<Packet> Next();
   bool Finished() const { return state_ == kDone; }
-  bool IsController() const { return kind_ == ImageKind::kController; }
 
  private:
   enum State { kStart = 0, kData = 1, kEnd = 3, kDone = 4 };

@@ -70,7 +70,6 @@ class FirmwareUpdate {
   // LoadImage: reads the file and shows the design's messages. On failure
   // nothing of an earlier load remains.
   bool Load(const std::string& path);
-  bool HasImage() const { return hasImage_; }
   int ProgressRange() const { return progressRange_; }
 
   // Connecting for the update, after Load: PrepareConnect closes a link that

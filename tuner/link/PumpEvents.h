@@ -25,10 +25,6 @@ class PumpEvents {
     std::lock_guard<std::mutex> hold(mutex_);
     set_.fill(false);
   }
-  bool IsSet(Event e) {
-    std::lock_guard<std::mutex> hold(mutex_);
-    return set_[e];
-  }
 
   // The lowest set event, or kTimeout when none was set within the time.
   int WaitAny(std::chrono::milliseconds timeout) {

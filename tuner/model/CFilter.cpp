@@ -59,7 +59,6 @@ void CFilter::StoreFrequency(int hz, bool mark) {
 }
 
 void CFilter::SetFrequency(int hz, bool mark) {
-  if (!isBand_ && listener_) listener_(hz);
   StoreFrequency(hz, mark);
   Recompute();
 }

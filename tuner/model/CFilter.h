@@ -4,7 +4,6 @@
 // one an octave per command) and its own response on the frequency grid.
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 #include "tuner/filters/FilterResponse.h"
@@ -28,8 +27,6 @@ class CFilter {
   void ResetBand(int hz);
   void SetGraphicMode(int on) { graphicMode_ = on; }
   void SetSpeakerClass(int c) { speakerClass_ = c; }
-  // A crossover tells this listener (its frequency edit) of every marked change.
-  void SetFrequencyListener(std::function<void(int)> listener) { listener_ = std::move(listener); }
 
   // What the user set, without the walk's state and the computed response:
   // what undo and redo keep and put back.
@@ -101,5 +98,4 @@ class CFilter {
   bool isBand_;
   int pending_ = 0;
   int graphicMode_ = 0;
-  std::function<void(int)> listener_;
 };

@@ -67,13 +67,6 @@ bool CKTVEQ::AllBandsInactive() const {
   return true;
 }
 
-bool CKTVEQ::AnyBandPending() const {
-  for (int i = 0; i < BandCount(); ++i) {
-    if (filters_[i].IsPending()) return true;
-  }
-  return false;
-}
-
 void CKTVEQ::ClearPending() {
   for (CFilter& f : filters_) f.ClearPending();
 }

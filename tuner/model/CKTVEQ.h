@@ -31,7 +31,6 @@ class CKTVEQ {
   void Bypass(int v);
   // Every band switched off: what the all-bypass buttons show.
   bool AllBandsInactive() const;
-  bool AnyBandPending() const;
   void ClearPending();
 
  private:

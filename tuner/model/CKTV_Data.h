@@ -39,7 +39,6 @@ class CKTV_Data {
   LinkGroups& Groups() { return groups_; }
   const LinkGroups& Groups() const { return groups_; }
   CEffect_Data& Effect() { return effect_; }
-  CMIC_InData& Mic() { return mic_; }
   CMusic_InData& Music() { return music_; }
 
   // Applies the current record of the image to every object. The effect

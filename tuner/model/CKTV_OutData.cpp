@@ -15,8 +15,6 @@ constexpr const char* kShortNames[kChannelCount] = {"FL", "FR", "SL", "SR", "Cen
 constexpr int kRoutingHalf = 8;
 }  // namespace
 
-const char* CKTV_OutData::ShortName(int index) { return kShortNames[index]; }
-
 CKTV_OutData::CKTV_OutData(int index)
     : index_(index), name_(kShortNames[index]), eq_(kIsoBandHz.data(), kBandCount, 0) {}
 

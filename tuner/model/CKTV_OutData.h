@@ -74,7 +74,6 @@ class CKTV_OutData {
   int Phase() const { return phase_; }
   int Delay() const { return delay_; }
   int EqMode() const { return eqMode_; }
-  int Reserved() const { return reserved_; }
   int LimiterThreshold() const { return limiterThreshold_; }
   int LimiterAttack() const { return limiterAttack_; }
   int LimiterRelease() const { return limiterRelease_; }
@@ -88,9 +87,6 @@ class CKTV_OutData {
   CFilter& LowPass() { return eq_.LowPass(); }
   const CFilter& HighPass() const { return eq_.HighPass(); }
   const CFilter& LowPass() const { return eq_.LowPass(); }
-
-  // Built-in short name of channel i ("FL" ... "CH10").
-  static const char* ShortName(int index);
 
  private:
   void Mark(PendingFlag f, bool mark) {

@@ -22,13 +22,6 @@ class LinkGroups {
     }
     return false;
   }
-  // Calls fn(other) for every other channel of the channel's group.
-  template <typename Fn>
-  void ForEachOther(int channel, Fn fn) const {
-    for (int i = 0; i < layout::kChannelCount; ++i) {
-      if (i != channel && group_[i] == group_[channel]) fn(*channels_[i]);
-    }
-  }
 
   CKTV_OutData* Channel(int i) const { return channels_[i]; }
   void SetChannel(int i, CKTV_OutData* channel) { channels_[i] = channel; }

@@ -130,8 +130,6 @@ TypeTable DefaultTable() { return {1, 7, 2, 8, 3, 9, 15, 18, 22, 23, 0, 0}; }
 
 Mix DefaultMix(int channel) { return MixOf(kDefaultMixes[channel], 100); }
 
-const std::array<PairKind, kPairCount>& PairKinds() { return kPairKinds; }
-
 PairTable BuildPairs(const TypeTable& types) {
   PairTable pairs{};
   std::array<bool, kPairCount> hasLeft{}, hasRight{};

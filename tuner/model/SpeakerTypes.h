@@ -55,7 +55,6 @@ struct PairKind {
   int leftType;
   int rightType;
 };
-const std::array<PairKind, kPairCount>& PairKinds();
 // A later channel of the same type replaces an earlier one; a record is
 // enabled when both sides are filled.
 PairTable BuildPairs(const TypeTable& types);
