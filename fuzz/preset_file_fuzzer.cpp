@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         presets::IsValid(format, raw) ? raw : overlaid(factory[format == PresetFormat::kAll], data, size);
     if (!presets::IsValid(format, file))
         return 0;
-    presets::Apply(format, file, model);
+    presets::Apply(format, file, model, false);
     const DumpParts parts{false, format == PresetFormat::kAll, format == PresetFormat::kAll ? 20 : 0};
     printAsTunerctl(model, parts);
     // What was loaded saves as a valid file again.

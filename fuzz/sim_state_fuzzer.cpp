@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     (void)sim.Identity();
     std::memcpy(model.Image().Data(), state.data() + (memoryEnd - ParamImage::Size()), ParamImage::Size());
-    model.ApplyPreset(0);
+    model.ApplyPreset(0, false);
     printAsTunerctl(model);
     return 0;
 }

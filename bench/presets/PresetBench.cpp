@@ -30,7 +30,7 @@ BENCHMARK(BM_EncodeAllPresets)->Unit(benchmark::kMicrosecond);
 void BM_DecodeAllPresets(benchmark::State& state) {
   CKTV_Data model;
   const std::vector<uint8_t> file = Encode(PresetFormat::kAll, model);
-  for (auto _ : state) Apply(PresetFormat::kAll, file, model);
+  for (auto _ : state) Apply(PresetFormat::kAll, file, model, false);
 }
 BENCHMARK(BM_DecodeAllPresets)->Unit(benchmark::kMicrosecond);
 
@@ -47,7 +47,7 @@ void BM_SaveAndLoadAllPresetsFile(benchmark::State& state) {
       state.SkipWithError("load failed");
       break;
     }
-    Apply(PresetFormat::kAll, *file, model);
+    Apply(PresetFormat::kAll, *file, model, false);
   }
   std::filesystem::remove(path);
 }

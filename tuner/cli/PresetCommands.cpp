@@ -66,7 +66,7 @@ int ShowPresetFile(const PresetArgs& a) {
   const std::optional<std::vector<uint8_t>> file = presets::ReadFile(a.file, format);
   if (!file) return kExitRefused;
   CKTV_Data model;
-  presets::Apply(format, *file, model);
+  presets::Apply(format, *file, model, false);
   if (a.curveChannel != 0) {
     std::fputs(CurveCsv(model, a.curveChannel - 1, a.curveBand).c_str(), stdout);
     return kExitDone;

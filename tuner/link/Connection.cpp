@@ -141,7 +141,7 @@ void Connection::EnqueueOutputReadBack(int slot) {
 void Connection::OnLiveOutputs(int slot) {
   {
     LinkGuard hold(engine_.Lock());
-    engine_.Model().ApplyPreset(slot);
+    engine_.Model().ApplyPreset(slot, false);  // read with the flag clear
   }
   g_bConnected = 1;
   batchRunning_ = false;

@@ -4,16 +4,12 @@
 #include <cmath>
 
 #include "tuner/model/Bytes.h"
-#include "tuner/model/Globals.h"
 #include "tuner/model/ParamImage.h"
 
 namespace {
 constexpr int kRecordGainOffset = 400;  // band record gain code = filter gain code + 400
 constexpr int kLowPassAppliedHz = 20000;
 constexpr int kLowestHz = 20;
-// A record applied while connected (a preset load over a live link) walks
-// the packed frequency like an edit; the read-back runs with the flag clear.
-bool AppliesWithWalk() { return g_bConnected != 0; }
 }  // namespace
 
 CFilter::CFilter(int type, int frequency, int index, bool isBand)
@@ -193,14 +189,14 @@ void CFilter::PackBand(uint8_t* rec) const {
   rec[kBandType] = static_cast<uint8_t>(type_);
 }
 
-void CFilter::ApplyBand(const uint8_t* rec) {
+void CFilter::ApplyBand(const uint8_t* rec, bool walk) {
   using namespace layout;
   StoreGainCode(bytes::GetI16(rec + kBandGain) - kRecordGainOffset, false);
   const int n = bytes::GetI16(rec + kBandWidth);
   bandwidth_ = n >= 4 ? n * 0.01 + 0.05 : 0.09;
   slope_ = rec[kBandSlope];
   type_ = rec[kBandType];
-  StoreFrequency(bytes::GetI16(rec + kBandFrequency), AppliesWithWalk());
+  StoreFrequency(bytes::GetI16(rec + kBandFrequency), walk);
   WalkStep();
   Recompute();
 }
@@ -211,10 +207,10 @@ void CFilter::PackCrossover(uint8_t* half) const {
   half[3] = static_cast<uint8_t>(slope_);
 }
 
-void CFilter::ApplyCrossover(const uint8_t* half) {
+void CFilter::ApplyCrossover(const uint8_t* half, bool walk) {
   crossoverType_ = half[2];
   slope_ = half[3];
-  StoreFrequency(bytes::GetI16(half), AppliesWithWalk());
+  StoreFrequency(bytes::GetI16(half), walk);
   WalkStep();
   Recompute();
 }

@@ -66,12 +66,14 @@ class CFilter {
   const filters::Response& Response() const { return response_; }
   filters::FilterDesign Design() const;
 
-  // BandRecord (8 bytes) of a band.
+  // BandRecord (8 bytes) of a band. With walk (a record applied while
+  // connected: a preset load over a live link) the packed frequency walks to
+  // the record's as an edit's does; a read-back applies without.
   void PackBand(uint8_t* record) const;
-  void ApplyBand(const uint8_t* record);
+  void ApplyBand(const uint8_t* record, bool walk);
   // One half (4 bytes) of a crossover block.
   void PackCrossover(uint8_t* half) const;
-  void ApplyCrossover(const uint8_t* half);
+  void ApplyCrossover(const uint8_t* half, bool walk);
 
  private:
   void Mark(bool mark) {

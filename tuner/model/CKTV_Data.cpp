@@ -23,7 +23,9 @@ CKTV_Data::CKTV_Data() : image_(std::make_unique<ParamImage>()) {
   ApplyOutputs();
 }
 
-void CKTV_Data::ApplyOutputs() {
+void CKTV_Data::ApplyOutputs() { ApplyOutputChannels(false); }
+
+void CKTV_Data::ApplyOutputChannels(bool walk) {
   for (int ch = 0; ch < kChannelCount; ++ch) {
     uint8_t* rec = image_->ChannelRecord(0, ch);
     if (ch < kClampedChannels) {
@@ -31,15 +33,15 @@ void CKTV_Data::ApplyOutputs() {
       bytes::PutI16(xo, std::min<int>(bytes::GetI16(xo), kMaxHz));
       bytes::PutI16(xo + 4, std::max<int>(bytes::GetI16(xo + 4), kMinHz));
     }
-    outputs_[ch]->Apply(rec);
+    outputs_[ch]->Apply(rec, walk);
   }
 }
 
-void CKTV_Data::ApplyPreset(int slotNumber) {
-  if (slotNumber == 0 || slotNumber == 6) effect_.Apply(image_->EffectRecord(0));
-  mic_.Apply(image_->InputRecord(0, 0));
-  music_.Apply(image_->InputRecord(0, 1));
-  ApplyOutputs();
+void CKTV_Data::ApplyPreset(int slotNumber, bool walk) {
+  if (slotNumber == 0 || slotNumber == 6) effect_.Apply(image_->EffectRecord(0), walk);
+  mic_.Apply(image_->InputRecord(0, 0), walk);
+  music_.Apply(image_->InputRecord(0, 1), walk);
+  ApplyOutputChannels(walk);
 }
 
 void CKTV_Data::PackAll() {

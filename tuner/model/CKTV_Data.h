@@ -43,8 +43,11 @@ class CKTV_Data {
 
   // Applies the current record of the image to every object. The effect
   // record is taken only for slot numbers 0 and 6; pass -1 for file loads.
-  void ApplyPreset(int slotNumber);
-  // Applies the live records of the output channels only.
+  // With walk (applied while connected) the filters' frequencies walk to the
+  // new values as edits do; a read-back applies without.
+  void ApplyPreset(int slotNumber, bool walk);
+  // Applies the live records of the output channels only, as they are
+  // (nothing walks).
   void ApplyOutputs();
   // Packs every object into the current record.
   void PackAll();
@@ -83,6 +86,7 @@ class CKTV_Data {
   bool SetPresetName(int slot, const std::string& name);
 
  private:
+  void ApplyOutputChannels(bool walk);
   PendingCommand Element(int channel, int element);
 
   std::unique_ptr<ParamImage> image_;

@@ -209,11 +209,11 @@ void CKTV_OutData::PackAll(uint8_t* rec) const {
   for (int e = kElemChannel; e <= kElemName; ++e) PackElement(rec, e);
 }
 
-void CKTV_OutData::Apply(const uint8_t* rec) {
-  for (int b = 0; b < kBandCount; ++b) eq_.Band(b).ApplyBand(rec + b * kBandRecordSize);
+void CKTV_OutData::Apply(const uint8_t* rec, bool walk) {
+  for (int b = 0; b < kBandCount; ++b) eq_.Band(b).ApplyBand(rec + b * kBandRecordSize, walk);
   name_ = fields::ReadFieldWhole(rec + kChannelName, kChannelNameSize);
-  eq_.HighPass().ApplyCrossover(rec + kCrossover);
-  eq_.LowPass().ApplyCrossover(rec + kCrossover + 4);
+  eq_.HighPass().ApplyCrossover(rec + kCrossover, walk);
+  eq_.LowPass().ApplyCrossover(rec + kCrossover + 4, walk);
   soundOn_ = rec[kSoundOn];
   phase_ = rec[kPhase];
   gain_ = bytes::GetI16(rec + kGain);

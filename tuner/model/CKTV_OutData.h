@@ -64,7 +64,7 @@ class CKTV_OutData {
   void PackElement(uint8_t* record, int element) const;  // elements 31..36
   void PackBand(uint8_t* record, int band) const;
   void PackAll(uint8_t* record) const;
-  void Apply(const uint8_t* record);
+  void Apply(const uint8_t* record, bool walk);  // walk: as CFilter::ApplyBand
 
   int Index() const { return index_; }
   std::string Name() const;  // text

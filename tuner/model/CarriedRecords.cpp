@@ -19,11 +19,11 @@ CRecordData::CRecordData(size_t size, const int* bandHz, int bandCount, size_t c
 
 std::string CRecordData::Name() const { return names::ToText(name_); }
 
-void CRecordData::Apply(const uint8_t* rec) {
+void CRecordData::Apply(const uint8_t* rec, bool walk) {
   std::memcpy(raw_.data(), rec, raw_.size());
-  for (int b = 0; b < eq_.BandCount(); ++b) eq_.Band(b).ApplyBand(rec + b * kBandRecordSize);
-  eq_.HighPass().ApplyCrossover(rec + crossover_);
-  eq_.LowPass().ApplyCrossover(rec + crossover_ + 4);
+  for (int b = 0; b < eq_.BandCount(); ++b) eq_.Band(b).ApplyBand(rec + b * kBandRecordSize, walk);
+  eq_.HighPass().ApplyCrossover(rec + crossover_, walk);
+  eq_.LowPass().ApplyCrossover(rec + crossover_ + 4, walk);
   name_ = fields::ReadFieldWhole(rec + nameOffset_, nameSize_);
 }
 

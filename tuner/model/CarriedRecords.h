@@ -11,7 +11,7 @@
 
 class CRecordData {
  public:
-  void Apply(const uint8_t* record);
+  void Apply(const uint8_t* record, bool walk);  // walk: as CFilter::ApplyBand
   void Pack(uint8_t* record) const;
 
   std::string Name() const;  // text

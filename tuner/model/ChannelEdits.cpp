@@ -238,7 +238,7 @@ void ChannelEdits::CopyChannel(int from, int to, bool keepRouting) {
   model_.Out(from).PackAll(image.ChannelRecord(0, from));
   std::copy_n(image.ChannelRecord(0, from), layout::kChannelRecordSize, target);
   if (keepRouting) std::copy(ownRouting.begin(), ownRouting.end(), target + layout::kRoutingLow);
-  model_.Out(to).Apply(target);
+  model_.Out(to).Apply(target, connected_);
 }
 
 // ---- routing, speaker types and the link ----

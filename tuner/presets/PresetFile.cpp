@@ -84,7 +84,7 @@ bool IsValid(PresetFormat format, const std::vector<uint8_t>& file) {
          std::memcmp(file.data() + 1, kHeaderText, kHeaderTextSize) == 0;
 }
 
-void Apply(PresetFormat format, const std::vector<uint8_t>& file, CKTV_Data& model) {
+void Apply(PresetFormat format, const std::vector<uint8_t>& file, CKTV_Data& model, bool walk) {
   ParamImage& image = model.Image();
   const uint8_t* p = file.data() + kHeaderSize;
   auto take = [&p](uint8_t* to, size_t n) {
@@ -101,7 +101,7 @@ void Apply(PresetFormat format, const std::vector<uint8_t>& file, CKTV_Data& mod
     uint8_t& position = image.ListeningDelays()[kListeningPositionByte];
     if (position > kMaxListeningPosition) position = kMaxListeningPosition;
   }
-  model.ApplyPreset(-1);
+  model.ApplyPreset(-1, walk);
 }
 
 void ShowLoadError(PresetFormat format) { ShowMessage(MessagesOf(format).loadZh, MessagesOf(format).loadEn); }

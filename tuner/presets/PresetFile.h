@@ -50,8 +50,9 @@ std::vector<uint8_t> Encode(PresetFormat format, CKTV_Data& model);
 bool IsValid(PresetFormat format, const std::vector<uint8_t>& file);
 // Writes a valid file into the image and applies the current record to the
 // objects (without the effect record); an all-presets file also limits the
-// listening position to 3.
-void Apply(PresetFormat format, const std::vector<uint8_t>& file, CKTV_Data& model);
+// listening position to 3. With walk (loaded over a live link) the filters'
+// frequencies walk to the file's as edits do.
+void Apply(PresetFormat format, const std::vector<uint8_t>& file, CKTV_Data& model, bool walk);
 
 // The format's load and save messages, in the current language.
 void ShowLoadError(PresetFormat format);

@@ -217,7 +217,7 @@ PresetOutcome SlotOperations::LoadFile(const std::string& path) {
   if (!file) return {};
   {
     LinkGuard hold(engine_.Lock());
-    Apply(*format, *file, engine_.Model());
+    Apply(*format, *file, engine_.Model(), EditsAreMarked());
   }
   PresetOutcome outcome;
   outcome.ok = true;

@@ -151,7 +151,7 @@ TEST(CFilter, EverySetterRecomputesTheResponse) {
   other.SetGainCode(100, false);
   other.PackBand(peaking);
   for (const uint8_t* record : {peaking, shelf, shelf, peaking}) {
-    band.ApplyBand(record);
+    band.ApplyBand(record, false);
     EXPECT_TRUE(matchesDesign(band));
   }
 }
@@ -240,7 +240,7 @@ TEST(ApplyAndPack, ChannelRecordRoundTripsThroughTheObjects) {
   memcpy(rec + 290, "Sub\0\0\0\0", 8);
   std::vector<uint8_t> before(rec, rec + 298);
 
-  data.ApplyPreset(0);
+  data.ApplyPreset(0, false);
   EXPECT_EQ(data.Out(7).Band(5).Frequency(), 77);
   EXPECT_DOUBLE_EQ(data.Out(7).Band(5).Gain(), 5.5);
   EXPECT_EQ(data.Out(7).Name(), "Sub");
@@ -257,7 +257,7 @@ TEST(ApplyAndPack, ClampsCrossoversOfTheFirstSixChannelsOnly) {
     bytes::PutI16(xo, 25000);
     bytes::PutI16(xo + 4, 10);
   }
-  data.ApplyPreset(-1);
+  data.ApplyPreset(-1, false);
   EXPECT_EQ(data.Out(0).HighPass().Frequency(), 20000);
   EXPECT_EQ(data.Out(0).LowPass().Frequency(), 20);
   EXPECT_EQ(data.Out(8).HighPass().Frequency(), 25000);
@@ -265,16 +265,19 @@ TEST(ApplyAndPack, ClampsCrossoversOfTheFirstSixChannelsOnly) {
 }
 
 TEST(ApplyAndPack, ConnectedApplyWalksOnlyOctaveRises) {
-  CKTV_Data data;
-  ConnectedScope connected(1);
-  uint8_t* rec = data.Image().ChannelRecord(0, 0);
-  bytes::PutI16(rec + 0 * 8, 200);   // band 1: 20 -> 200, walked
-  bytes::PutI16(rec + 1 * 8, 30);    // band 2: 26 -> 30, at once
-  data.ApplyPreset(-1);
-  EXPECT_TRUE(data.Out(0).Band(0).IsPending());
-  EXPECT_EQ(data.Out(0).Band(0).AppliedFrequency(), 40);
-  EXPECT_FALSE(data.Out(0).Band(1).IsPending());
-  EXPECT_EQ(data.Out(0).Band(1).AppliedFrequency(), 30);
+  // The caller says whether to walk; the connected flag alone walks nothing.
+  for (bool walk : {true, false}) {
+    CKTV_Data data;
+    ConnectedScope connected(1);
+    uint8_t* rec = data.Image().ChannelRecord(0, 0);
+    bytes::PutI16(rec + 0 * 8, 200);   // band 1: 20 -> 200, walked
+    bytes::PutI16(rec + 1 * 8, 30);    // band 2: 26 -> 30, at once
+    data.ApplyPreset(-1, walk);
+    EXPECT_EQ(data.Out(0).Band(0).IsPending(), walk);
+    EXPECT_EQ(data.Out(0).Band(0).AppliedFrequency(), walk ? 40 : 200);
+    EXPECT_FALSE(data.Out(0).Band(1).IsPending());
+    EXPECT_EQ(data.Out(0).Band(1).AppliedFrequency(), 30);
+  }
 }
 
 TEST(PresetNames, CutToFifteenCharacters) {
@@ -288,7 +291,7 @@ TEST(PresetNames, CutToFifteenCharacters) {
 TEST(ApplyAndPack, NeverFilledRecordGivesFiniteCurves) {
   CKTV_Data data;
   memset(data.Image().Record(0), 0, 3388);
-  data.ApplyPreset(0);
+  data.ApplyPreset(0, false);
   for (int ch = 0; ch < 10; ++ch) {
     for (int i = 0; i < filters::kGridPoints; ++i) ASSERT_TRUE(std::isfinite(data.Out(ch).Filters().SumAt(i))) << ch;
   }

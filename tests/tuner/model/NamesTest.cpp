@@ -97,7 +97,7 @@ TEST(NameText, ChannelNamesThatAreNotGbkAreShownReplacedAndPackedBackUnchanged) 
   CKTV_Data data;
   uint8_t* rec = data.Image().ChannelRecord(0, 3);
   std::memcpy(rec + layout::kChannelName, "\xB5\xCD\xFF" "ab\0\0\0", 8);
-  data.ApplyPreset(0);
+  data.ApplyPreset(0, false);
   EXPECT_EQ(data.Out(3).Name(), "低\xEF\xBF\xBD" "ab");
   std::memset(rec + layout::kChannelName, 0, 8);
   data.PackAll();
