@@ -130,26 +130,22 @@ void CFilter::ResetBand(int hz) {
 }
 
 bool CFilter::Setting::operator==(const Setting& o) const {
-  return type == o.type && frequency == o.frequency && off == o.off && bypassed == o.bypassed &&
-         savedBypass == o.savedBypass && crossoverType == o.crossoverType && slope == o.slope && gain == o.gain &&
-         bandwidth == o.bandwidth;
+  bool same = true;
+  ForEachSetting([&](auto field, auto) { same = same && this->*field == o.*field; });
+  return same;
 }
 
 CFilter::Setting CFilter::Settings() const {
-  return {type_, frequency_, off_, bypassed_, savedBypass_, crossoverType_, slope_, gain_, bandwidth_};
+  Setting s{};
+  ForEachSetting([&](auto field, auto member) { s.*field = this->*member; });
+  return s;
 }
 
 bool CFilter::Restore(const Setting& s, bool mark) {
   if (s == Settings()) return false;
+  // A new frequency walks there as an edit's does; the rest is taken as is.
   if (s.frequency != frequency_) StoreFrequency(s.frequency, mark);
-  type_ = s.type;
-  off_ = s.off;
-  bypassed_ = s.bypassed;
-  savedBypass_ = s.savedBypass;
-  crossoverType_ = s.crossoverType;
-  slope_ = s.slope;
-  gain_ = s.gain;
-  bandwidth_ = s.bandwidth;
+  ForEachSetting([&](auto field, auto member) { this->*member = s.*field; });
   Mark(mark);
   Recompute();
   return true;

@@ -76,6 +76,20 @@ class CFilter {
   void ApplyCrossover(const uint8_t* half, bool walk);
 
  private:
+  // Each field of Setting with the member it mirrors: the one list that
+  // Settings, Restore and the comparison go through.
+  template <typename Fn>
+  static void ForEachSetting(Fn fn) {
+    fn(&Setting::type, &CFilter::type_);
+    fn(&Setting::frequency, &CFilter::frequency_);
+    fn(&Setting::off, &CFilter::off_);
+    fn(&Setting::bypassed, &CFilter::bypassed_);
+    fn(&Setting::savedBypass, &CFilter::savedBypass_);
+    fn(&Setting::crossoverType, &CFilter::crossoverType_);
+    fn(&Setting::slope, &CFilter::slope_);
+    fn(&Setting::gain, &CFilter::gain_);
+    fn(&Setting::bandwidth, &CFilter::bandwidth_);
+  }
   void Mark(bool mark) {
     if (mark) pending_ = 1;
   }

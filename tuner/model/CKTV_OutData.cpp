@@ -97,43 +97,30 @@ void CKTV_OutData::SetRoutingLevels(const std::array<uint8_t, kRoutingCount>& le
 }
 
 bool CKTV_OutData::Settings::operator==(const Settings& o) const {
-  return filters == o.filters && name == o.name && phase == o.phase && soundOn == o.soundOn && gain == o.gain &&
-         gainSilent == o.gainSilent && delay == o.delay && eqMode == o.eqMode && reserved == o.reserved &&
-         limiterThreshold == o.limiterThreshold && limiterAttack == o.limiterAttack &&
-         limiterRelease == o.limiterRelease && routing == o.routing;
+  bool same = filters == o.filters && routing == o.routing;
+  ForEachSetting([&](auto field, auto, PendingFlag) { same = same && this->*field == o.*field; });
+  return same;
 }
 
 CKTV_OutData::Settings CKTV_OutData::Snapshot() const {
-  Settings s{{},      name_,    phase_,   soundOn_,          gain_,          gainSilent_,     delay_,
-             eqMode_, reserved_, limiterThreshold_, limiterAttack_, limiterRelease_, routing_};
+  Settings s{};
+  ForEachSetting([&](auto field, auto member, PendingFlag) { s.*field = this->*member; });
+  s.routing = routing_;
   s.filters.reserve(eq_.Count());
   for (int i = 0; i < eq_.Count(); ++i) s.filters.push_back(eq_.Filter(i).Settings());
   return s;
 }
 
 void CKTV_OutData::Restore(const Settings& s, bool mark) {
-  if (s.name != name_) {
-    name_ = s.name;
-    Mark(kPendName, mark);
-  }
-  if (s.phase != phase_ || s.soundOn != soundOn_ || s.gain != gain_ || s.gainSilent != gainSilent_ ||
-      s.delay != delay_ || s.eqMode != eqMode_ || s.reserved != reserved_) {
-    phase_ = s.phase;
-    soundOn_ = s.soundOn;
-    gain_ = s.gain;
-    gainSilent_ = s.gainSilent;
-    delay_ = s.delay;
-    reserved_ = s.reserved;
-    StoreEqMode(s.eqMode);
-    Mark(kPendChannel, mark);
-  }
-  if (s.limiterThreshold != limiterThreshold_ || s.limiterAttack != limiterAttack_ ||
-      s.limiterRelease != limiterRelease_) {
-    limiterThreshold_ = s.limiterThreshold;
-    limiterAttack_ = s.limiterAttack;
-    limiterRelease_ = s.limiterRelease;
-    Mark(kPendLimiter, mark);
-  }
+  bool channelChanged = false;
+  ForEachSetting([&](auto field, auto member, PendingFlag block) {
+    if (this->*member == s.*field) return;
+    this->*member = s.*field;
+    channelChanged = channelChanged || block == kPendChannel;
+    Mark(block, mark);
+  });
+  // The filters follow the channel's equaliser mode.
+  if (channelChanged) StoreEqMode(eqMode_);
   const bool lowChanged = !std::equal(routing_.begin(), routing_.begin() + kRoutingHalf, s.routing.begin());
   const bool highChanged = !std::equal(routing_.begin() + kRoutingHalf, routing_.end(), s.routing.begin() + kRoutingHalf);
   routing_ = s.routing;

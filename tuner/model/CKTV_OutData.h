@@ -89,6 +89,23 @@ class CKTV_OutData {
   const CFilter& LowPass() const { return eq_.LowPass(); }
 
  private:
+  // Each single-valued field of Settings with the member it mirrors and the
+  // block it is sent in: the one list that Snapshot, Restore and the
+  // comparison go through. Filters and routing have rules of their own.
+  template <typename Fn>
+  static void ForEachSetting(Fn fn) {
+    fn(&Settings::name, &CKTV_OutData::name_, kPendName);
+    fn(&Settings::phase, &CKTV_OutData::phase_, kPendChannel);
+    fn(&Settings::soundOn, &CKTV_OutData::soundOn_, kPendChannel);
+    fn(&Settings::gain, &CKTV_OutData::gain_, kPendChannel);
+    fn(&Settings::gainSilent, &CKTV_OutData::gainSilent_, kPendChannel);
+    fn(&Settings::delay, &CKTV_OutData::delay_, kPendChannel);
+    fn(&Settings::eqMode, &CKTV_OutData::eqMode_, kPendChannel);
+    fn(&Settings::reserved, &CKTV_OutData::reserved_, kPendChannel);
+    fn(&Settings::limiterThreshold, &CKTV_OutData::limiterThreshold_, kPendLimiter);
+    fn(&Settings::limiterAttack, &CKTV_OutData::limiterAttack_, kPendLimiter);
+    fn(&Settings::limiterRelease, &CKTV_OutData::limiterRelease_, kPendLimiter);
+  }
   void Mark(PendingFlag f, bool mark) {
     if (mark) pending_[f] = 1;
   }
