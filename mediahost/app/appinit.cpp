@@ -1,6 +1,7 @@
 #include "mediahost/app/appinit.h"
 
 #include "mediahost/core/RemoteCommandServer.h"
+#include "mediahost/core/StateKeys.h"
 #include "mediahost/serial/DSPSerial.h"
 #include "mediahost/serial/Protocol.h"
 #include "mediahost/serial/Serial.h"
@@ -142,9 +143,9 @@ void appinit::publishSystem(const System& system)
 {
     if (!library_)
         return;
-    setServerField(QStringLiteral("Soundsource"), system.source());
-    setServerField(QStringLiteral("SysMute"), system.soundOn() != 0);
-    setServerField(QStringLiteral("Systemvolume"), system.volume());
+    setServerField(StateKey::Soundsource, system.source());
+    setServerField(StateKey::SysMute, system.soundOn() != 0);
+    setServerField(StateKey::Systemvolume, system.volume());
     library_->setPlayMode(clampPlayMode(system.playMode()));
 }
 
@@ -198,7 +199,7 @@ void appinit::ReceiveSysconfig(const System& system, quint8 command)
     publishSystem(system);
     queueDspWrite(GroupSystem, command, 0, SystemGroupLength);
     if (command == CmdPlayMode)
-        setServerField(QStringLiteral("Playbackmode"), clampPlayMode(system.playMode()));
+        setServerField(StateKey::Playbackmode, clampPlayMode(system.playMode()));
     if (command == CmdSystem)
         applyPlayRule(playerWanted(panelLink_->system()));
 }
@@ -309,8 +310,8 @@ void appinit::GetHttpSeverSetMute()
 void appinit::SenfHttpSeverData()
 {
     const System& system = panelLink_->system();
-    setServerField(QStringLiteral("Soundsource"), system.source());
-    setServerField(QStringLiteral("SysMute"), system.soundOn() != 0);
-    setServerField(QStringLiteral("Playbackmode"), system.playMode());
-    setServerField(QStringLiteral("Systemvolume"), system.volume());
+    setServerField(StateKey::Soundsource, system.source());
+    setServerField(StateKey::SysMute, system.soundOn() != 0);
+    setServerField(StateKey::Playbackmode, system.playMode());
+    setServerField(StateKey::Systemvolume, system.volume());
 }

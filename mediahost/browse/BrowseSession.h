@@ -12,7 +12,7 @@
 
 class BrowseSession {
 public:
-    explicit BrowseSession(const QString& deviceRoot = QStringLiteral("/run/media")) : browser_(deviceRoot) {}
+    explicit BrowseSession(const QString& deviceRoot = DefaultMediaRoot) : browser_(deviceRoot) {}
 
     void setDeviceRoot(const QString& root) { browser_.setDeviceRoot(root); }
     const QList<Deviceinformation>& devices() const { return devices_; }

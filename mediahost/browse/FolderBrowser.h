@@ -2,6 +2,7 @@
 // The serial folder browser: an entry list, pages of 7 and a cursor. The DSP
 // link and the panel link each keep one in their BrowseSession.
 
+#include "mediahost/core/HostOptions.h"
 #include "mediahost/core/Records.h"
 
 #include <QList>
@@ -25,7 +26,7 @@ public:
     // The cursor a "previous page" shows (past the page's last row).
     static constexpr int CursorAfterPageBack = 9;
 
-    explicit FolderBrowser(const QString& deviceRoot = QStringLiteral("/run/media"));
+    explicit FolderBrowser(const QString& deviceRoot = DefaultMediaRoot);
 
     // Where storage devices are mounted; going up to level 0 lists them.
     void setDeviceRoot(const QString& root) { deviceRoot_ = root; }

@@ -6,6 +6,9 @@
 
 #include <QString>
 
+// Where storage devices are mounted unless the command line says otherwise.
+constexpr QLatin1String DefaultMediaRoot("/run/media");
+
 // A port option's value for any free port, picked by the system when the
 // server listens (the log names the port).
 constexpr int AnyPort = -1;
@@ -14,7 +17,7 @@ struct HostOptions {
     QString dspPort = QStringLiteral("/dev/ttyS2");
     QString panelPort = QStringLiteral("/dev/ttyS1");
     // Where storage devices are mounted.
-    QString mediaRoot = QStringLiteral("/run/media");
+    QString mediaRoot = DefaultMediaRoot;
     // TCP port of the command server, or AnyPort.
     int remotePort = 8080;
     // TCP port of the web remote, or AnyPort; 0 turns it off.

@@ -1,8 +1,8 @@
 #pragma once
 // What the start-up object and the media library need of the command server
 // on TCP 8080 (built in mediahost/remote). The server keeps the state object
-// that its queries report, keyed by the JSON keys ("Soundsource", "SysMute",
-// "Systemvolume", "Playbackmode", ...), and raises the remote commands.
+// that its queries report, keyed by the JSON keys (StateKeys.h), and raises
+// the remote commands.
 
 #include "mediahost/core/Records.h"
 
@@ -25,7 +25,7 @@ public:
     void setDeviceList(const QList<Deviceinformation>& devices) { devices_ = devices; }
 
     // The library's search (SendSearchFileName) stores its matches here and
-    // then calls sendsearchresult(); see searchMediaList in mediahost/remote.
+    // then calls sendsearchresult(); see searchMediaList in mediahost/media.
     const QVector<MediaObjectInfo>& searchResults() const { return searchResults_; }
     void setSearchResults(const QVector<MediaObjectInfo>& results) { searchResults_ = results; }
 

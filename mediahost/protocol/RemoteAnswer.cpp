@@ -1,5 +1,7 @@
 #include "mediahost/protocol/RemoteAnswer.h"
 
+#include "mediahost/core/StateKeys.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -51,22 +53,22 @@ bool arrayComplete(const QByteArray& received, const QByteArray& head)
 QJsonObject initialState()
 {
     return QJsonObject{
-        {QStringLiteral("Playbacktime"), 0},
-        {QStringLiteral("Totaltime"), 0},
-        {QStringLiteral("Currentlypath"), QString()},
-        {QStringLiteral("Currentlyname"), QString()},
-        {QStringLiteral("Albumname"), QString()},
-        {QStringLiteral("Artistname"), QString()},
-        {QStringLiteral("Currentlydecoder"), QString()},
-        {QStringLiteral("ListPath"), QString()},
-        {QStringLiteral("Systemvolume"), 0},
-        {QStringLiteral("Playbackmode"), 0},
-        {QStringLiteral("IsHiFi"), false},
-        {QStringLiteral("Currentdevicename"), QString()},
-        {QStringLiteral("Soundsource"), 0},
-        {QStringLiteral("SysMute"), false},
-        {QStringLiteral("CurrentlyID"), 0},
-        {QStringLiteral("TotalID"), 0},
+        {StateKey::Playbacktime, 0},
+        {StateKey::Totaltime, 0},
+        {StateKey::Currentlypath, QString()},
+        {StateKey::Currentlyname, QString()},
+        {StateKey::Albumname, QString()},
+        {StateKey::Artistname, QString()},
+        {StateKey::Currentlydecoder, QString()},
+        {StateKey::ListPath, QString()},
+        {StateKey::Systemvolume, 0},
+        {StateKey::Playbackmode, 0},
+        {StateKey::IsHiFi, false},
+        {StateKey::Currentdevicename, QString()},
+        {StateKey::Soundsource, 0},
+        {StateKey::SysMute, false},
+        {StateKey::CurrentlyID, 0},
+        {StateKey::TotalID, 0},
     };
 }
 

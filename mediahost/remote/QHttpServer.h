@@ -26,7 +26,7 @@ public:
     // however long), so a client that never reads cannot use up the memory.
     static constexpr qint64 MaxQueuedBytes = 4 * 1024 * 1024;
 
-    explicit QHttpServer(const QString& mediaRoot = QStringLiteral("/run/media"),
+    explicit QHttpServer(const QString& mediaRoot = DefaultMediaRoot,
                          QObject* parent = nullptr);
 
     // Listens on all addresses (IPv4 and IPv6) unless told otherwise; port 0

@@ -1,6 +1,7 @@
 #include "mediahost/remote/RemoteService.h"
 
 #include "mediahost/browse/PlayableFiles.h"
+#include "mediahost/core/StateKeys.h"
 #include "mediahost/protocol/RemoteAnswer.h"
 
 #include <QDebug>
@@ -63,9 +64,8 @@ void RemoteService::setField(const QString& key, const QJsonValue& value)
 
 QByteArray RemoteService::currentData(const RemoteCommand&)
 {
-    const QString listPath = QStringLiteral("ListPath");
-    if (state_.value(listPath).toString().isEmpty())
-        state_[listPath] = folderOf(state_.value(QStringLiteral("Currentlypath")).toString());
+    if (state_.value(StateKey::ListPath).toString().isEmpty())
+        state_[StateKey::ListPath] = folderOf(state_.value(StateKey::Currentlypath).toString());
     return RemoteAnswer::currentData(state_);
 }
 
@@ -81,7 +81,7 @@ QByteArray RemoteService::folder(const RemoteCommand& command)
     QString listPath = folder;
     if (listPath.endsWith(QLatin1Char('/')))
         listPath.chop(1);
-    state_[QStringLiteral("ListPath")] = listPath;
+    state_[StateKey::ListPath] = listPath;
     return listPath == mediaRoot_ ? RemoteAnswer::deviceListing(deviceList())
                                   : RemoteAnswer::folderListing(listMediaFolder(folder));
 }
@@ -105,7 +105,7 @@ QByteArray RemoteService::playFile(const RemoteCommand& command)
 
 QByteArray RemoteService::systemVolume(const RemoteCommand& command)
 {
-    setField(QStringLiteral("Systemvolume"), command.number);
+    setField(StateKey::Systemvolume, command.number);
     emit SetSysVol(command.number);
     return {};
 }
@@ -118,7 +118,7 @@ QByteArray RemoteService::playbackStatus(const RemoteCommand& command)
 
 QByteArray RemoteService::soundSource(const RemoteCommand& command)
 {
-    setField(QStringLiteral("Soundsource"), command.number);
+    setField(StateKey::Soundsource, command.number);
     emit SetPlaysource(command.number);
     return {};
 }

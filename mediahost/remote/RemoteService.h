@@ -5,6 +5,7 @@
 // hands each request text to execute() and sends back what it returns:
 // QHttpServer does so for TCP clients.
 
+#include "mediahost/core/HostOptions.h"
 #include "mediahost/core/RemoteCommandServer.h"
 #include "mediahost/protocol/RemoteCommand.h"
 
@@ -16,7 +17,7 @@ class RemoteService : public RemoteCommandServer {
 public:
     // `mediaRoot` is where storage devices are mounted: a folder query for it
     // lists the devices, and folder queries outside it are refused.
-    explicit RemoteService(const QString& mediaRoot = QStringLiteral("/run/media"), QObject* parent = nullptr);
+    explicit RemoteService(const QString& mediaRoot = DefaultMediaRoot, QObject* parent = nullptr);
 
     // Runs one request text (as remoteRequestText reads it) through the
     // command table: the answer bytes, empty when the command gets none.

@@ -1,7 +1,8 @@
 #include "mediahost/remote/WebRemote.h"
 
-#include "mediahost/remote/RemoteService.h"
+#include "mediahost/core/StateKeys.h"
 #include "mediahost/protocol/WebRoutes.h"
+#include "mediahost/remote/RemoteService.h"
 
 #include <QDebug>
 #include <QFile>
@@ -217,9 +218,9 @@ void WebRemote::onFieldChanged(const QString& key)
     if (pages_.isEmpty())
         return;
     // The position moves twice a second while playing: that waits for the tick.
-    if (key == QLatin1String("Playbacktime"))
+    if (key == StateKey::Playbacktime)
         positionMoved_ = true;
-    else if (key != QLatin1String("ListPath"))
+    else if (key != StateKey::ListPath)
         pushSoon_.start();
 }
 

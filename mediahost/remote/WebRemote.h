@@ -1,9 +1,9 @@
 #pragma once
 // The web remote: one page for any phone's browser at "/" and a WebSocket at
 // "/ws" that takes the command texts of the TCP remote and runs them through
-// the same command table (RemoteService), so the two can never disagree. Every open page is
-// sent the current-data answer when the state changes, and once a second
-// while the position moves, so the page never polls.
+// the same command table and handlers (RemoteService), so the two can never
+// disagree. Every open page is sent the current-data answer when the state
+// changes, and once a second while the position moves, so the page never polls.
 
 #include "mediahost/core/HostTimings.h"
 #include "mediahost/protocol/HttpRequestHead.h"
