@@ -17,11 +17,14 @@ constexpr int CursorOnLastRow = 6;
 
 using Signal = void (Serial::*)();
 
-struct KeyCode {
-    quint8 sub;
+// A code of a write and the signal it raises.
+struct SignalCode {
+    quint8 code;
     Signal signal;
 };
-constexpr KeyCode keyCodes[] = {
+
+// By the key write's sub.
+constexpr SignalCode keyCodes[] = {
     {0x10, &Serial::Volumedown},
     {0x11, &Serial::Volumeup},
     {0x12, &Serial::KeyEncode_Enter_Short},
@@ -34,16 +37,24 @@ constexpr KeyCode keyCodes[] = {
     {0x1A, &Serial::KeyDownRightShort},
 };
 
-struct UpgradeAnswer {
-    quint8 command;
-    Signal signal;
-};
-constexpr UpgradeAnswer upgradeAnswers[] = {
+// By the write's command.
+constexpr SignalCode upgradeAnswers[] = {
     {CmdUpgradeAck, &Serial::LCD_IAP_Contr_PC_ACK},
     {CmdUpgradeStartAck, &Serial::LCD_IAP_Contr_PC_STR_ACK},
     {CmdUpgradeDataAck, &Serial::LCD_IAP_Contr_PC_DATA_ACK},
     {CmdUpgradeOkAck, &Serial::LCD_IAP_Contr_PC_OK_ACK},
 };
+
+template <std::size_t N>
+void emitCoded(Serial& link, const SignalCode (&rows)[N], quint8 code)
+{
+    for (const SignalCode& row : rows) {
+        if (row.code == code) {
+            emit (link.*row.signal)();
+            return;
+        }
+    }
+}
 
 } // namespace
 
@@ -253,12 +264,7 @@ void Serial::writeOutputGroup(const Frame& write)
 
 void Serial::writeKey(const Frame& write)
 {
-    for (const KeyCode& k : keyCodes) {
-        if (k.sub == write.sub) {
-            emit (this->*k.signal)();
-            break;
-        }
-    }
+    emitCoded(*this, keyCodes, write.sub);
     acknowledge();
 }
 
@@ -287,12 +293,7 @@ void Serial::writeControl(const Frame& write)
 
 void Serial::writeUpgradeAnswer(const Frame& write)
 {
-    for (const UpgradeAnswer& a : upgradeAnswers) {
-        if (a.command == write.command) {
-            emit (this->*a.signal)();
-            break;
-        }
-    }
+    emitCoded(*this, upgradeAnswers, write.command);
     acknowledge();
 }
 
