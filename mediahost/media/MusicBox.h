@@ -38,8 +38,10 @@ public:
     bool isPlayerRunning() const override { return player_->isPlaying(); }
     void togglePlayer() override { player_->Play(); }
 
-    // Starts a device scan (lsblk, mount); storageScanned() when it is applied.
+    // A device scan (lsblk, mount) now, or after the enumeration delay as on
+    // a change under /dev; storageScanned() when it is applied.
     void updateUSBdeviceList() { storage_->updateUSBdeviceList(); }
+    void refreshUSBdeviceList() { storage_->refreshUSBdeviceList(); }
     void delemediaList(const QString& uuid);
     void seekMainProess();
 
