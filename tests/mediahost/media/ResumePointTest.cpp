@@ -1,0 +1,76 @@
+// The resume point: the kept path found again under whichever directory its
+// device is mounted at this time, the minute sought once, the records sent.
+#include "mediahost/media/ResumePoint.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ResumePoint, FindsTheKeptFileUnderTheDevicesNewMountPoint)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString mount = root.filePath(QStringLiteral("sdb1"));
+    ASSERT_TRUE(QDir().mkpath(mount + QStringLiteral("/Pop/Live")));
+    QFile song(mount + QStringLiteral("/Pop/Live/a b.flac"));
+    ASSERT_TRUE(song.open(QIODevice::WriteOnly));
+    const Deviceinformation device{"sdb1", "vfat", "CAR", "U-1", mount};
+
+    struct Case {
+        const char* kept; // below the media root
+        bool found;
+    };
+    const Case cases[] = {
+        {"/sda1/Pop/Live/a b.flac", true}, // mounted at sda1 when it was kept
+        {"/sdb1/Pop/Live/a b.flac", true},
+        {"/sda1/Pop/Live/gone.flac", false},
+        {"/sda1", false}, // no file below the device's directory
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        ResumePoint resume(root.path());
+        const QString kept = *c.kept ? root.path() + QLatin1String(c.kept) : QString();
+        resume.set(3, kept, QStringLiteral("U-1"));
+        const std::optional<MediaObjectInfo> file = resume.takeFileOn(device);
+        ASSERT_EQ(file.has_value(), c.found) << c.kept;
+        EXPECT_EQ(resume.takeSeek().has_value(), c.found) << c.kept;
+        if (!file)
+            continue;
+        EXPECT_EQ(*file, (MediaObjectInfo{"a b.flac", song.fileName(), "flac", "U-1"}));
+    }
+}
+
+TEST(ResumePoint, SeeksToTheKeptMinuteOnceAndKeepsWhatStarts)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("sda1"))));
+    QFile song(root.filePath(QStringLiteral("sda1/x.mp3")));
+    ASSERT_TRUE(song.open(QIODevice::WriteOnly));
+
+    ResumePoint resume(root.path());
+    resume.set(7, song.fileName(), QStringLiteral("U-2"));
+    EXPECT_FALSE(resume.takeSeek()); // nothing taken yet
+    ASSERT_TRUE(resume.takeFileOn({"sda1", "vfat", "", "U-2", root.filePath(QStringLiteral("sda1"))}));
+    EXPECT_EQ(resume.takeSeek(), 7 * 60);
+    EXPECT_FALSE(resume.takeSeek());
+
+    const PlayFileinfo& started = resume.fileStarted({"y.mp3", "/m/sdc1/y.mp3", "mp3", "U-3"});
+    EXPECT_EQ(started.pathText(), QStringLiteral("/m/sdc1/y.mp3"));
+    EXPECT_EQ(started.deviceIdText(), QStringLiteral("U-3"));
+    EXPECT_EQ(started.minute, 7);
+    EXPECT_EQ(resume.deviceId(), QStringLiteral("U-3"));
+
+    EXPECT_FALSE(resume.positionReached(7 * 60 + 30)); // still the kept minute
+    const std::optional<PlayFileinfo> next = resume.positionReached(8 * 60);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->minute, 8);
+    EXPECT_EQ(resume.savedMinute(), 8);
+    EXPECT_EQ(resume.minuteZero().minute, 0);
+    EXPECT_EQ(resume.savedMinute(), 0);
+}
+
+} // namespace
