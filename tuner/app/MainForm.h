@@ -1,22 +1,23 @@
 #pragma once
-// The controls of the main form and the editing workflow behind them: ten
-// channel strips, the curve switches, the car picture with speaker positions
-// and delays, the crossover of the current channel, the system values and the
-// tool row. Every edit goes into the model through the channel setters under
-// the link lock (marked only while connected) and nothing is sent from a
-// handler, except the system items 144 and 150, which are pushed at once.
+// The main form: the small widgets it is built of (ten channel strips, the
+// car picture, the crossover box, the system box and the tool row, around
+// the response graph and the output panel's frame) and the editing workflow
+// behind them. Every edit goes into the model through ChannelEdits under the
+// link lock (marked only while connected) and is shown by ShowEdit. Handlers
+// send only the system items 144 and 150, at once, and the whole records an
+// equaliser reset or all-bypass changes; the scan sends the rest.
 // Created by the view in its first initialisation; it registers its handlers
 // in the view's message map and hears the link through the view's signals.
 
 #include <QObject>
-#include <QPixmap>
-#include <QPointer>
 
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
+#include "tuner/app/CarPicture.h"
 #include "tuner/app/OutputPanel.h"
 #include "tuner/model/ChannelEdits.h"
 #include "tuner/model/EditHistory.h"
@@ -24,19 +25,8 @@
 #include "tuner/model/SpeakerTypes.h"
 
 class CKTV_Data;
-class CKTV_OutData;
 class CKTVCommand;
 class QWidget;
-
-namespace controls {
-class BitmapSlider;
-class BtnPng;
-class ComBoxBtn;
-class CTransparentStatic;
-class NumEdit;
-class NumSpin;
-class XPButton;
-}  // namespace controls
 
 namespace graph {
 class CFStatic;
@@ -45,7 +35,10 @@ class CFStatic;
 namespace app {
 
 class CDSP550View;
-class SpeakerChip;
+class ChannelStrip;
+class CrossoverBox;
+class SystemBox;
+class ToolRow;
 
 // Ids of the form's pop-up menu entries (menu 2065 and load/save 3415).
 enum MenuCommand : int {
@@ -63,14 +56,6 @@ enum MenuCommand : int {
   kMenuExportGraph = 12,   // the graph as PNG
 };
 
-// The graph's current-curve mode that means "the current output channel".
-constexpr int kGraphModeCurrentChannel = 3;
-constexpr int kDelayMs = 0, kDelayCm = 1, kDelayInch = 2;
-
-// The left/right pairs of the link (kept by the link dialog, read here).
-using PairLink = speaker_types::PairLink;
-constexpr int kPairCount = speaker_types::kPairCount;
-
 class MainForm : public QObject {
   Q_OBJECT
  public:
@@ -85,9 +70,6 @@ class MainForm : public QObject {
   void ShowEdit(const edits::EditReport& report);
   void RelabelForLanguage();
   void ShowSpeakerPositions();
-  // Copies channel from's record over channel to's and, when connected,
-  // sends it whole.
-  void CopyChannel(int from, int to);
   // System item 144 or 150 pushed into the queue at once (when connected).
   void SendSystemItem(int item);
   // Channel n sent whole, muted around the transfer (when connected).
@@ -125,11 +107,9 @@ class MainForm : public QObject {
 
   // ---- state ----
   int CurrentChannel() const { return current_; }
-  int DelayUnit() const { return delayUnit_; }
+  int DelayUnit() const;
   bool IsConnected() const;
   bool IsLinkOn() const;
-  void SetLinkOn(bool on);
-  std::array<PairLink, kPairCount>& Pairs() { return pairs_; }
   // The link switched on for the pairs (channel buttons of the current
   // channel's pair checked, type buttons disabled) or off (every channel its
   // own group again, pairs cleared, type buttons enabled).
@@ -158,36 +138,27 @@ class MainForm : public QObject {
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
-  // Building (MainForm.cpp).
+  // Building and showing (MainForm.cpp).
   void CreateControls();
-  void CreateChannelStrips();
-  void CreateCarPicture();
-  void CreateCrossover();
-  void CreateSystem();
-  void CreateToolRow();
-  controls::NumEdit* MakeEdit(int editId, int spinId, int type, int minimum, int maximum, double scale = 1.0,
-                              double offset = 0.0);
-  controls::XPButton* MakeButton(int id);
   void SkinButtons();
   void FillCombos();
-  void RegisterHandlers();
   void WatchControls();
-
-  // Showing the model (MainForm.cpp).
   void RefillCrossover(int n);
   void ShowChannelGain(int ch);
   void ShowMasterVolume();
   void ShowDelays();
-  void ShowDelayUnit();
   void SetChannelButtonsOfPair(int ch, bool on);
-  void RedrawCurves(int band = -1);
   // The current channel's speaker position marked on the car picture.
   void ShowCurrentPosition();
+  // The link button and pairs as the model's link groups say.
+  void ShowLinkGroups();
+  void ShowLinkOff();
 
-  // The edit loop (MainFormEdits.cpp).
+  // The edit loop, undo and redo (MainFormEdits.cpp).
+  void RegisterHandlers();
   void OnMute(int id);
   void OnPhase(int id);
-  void OnGainEdit(int id);
+  void OnGainEdit(int ch);
   void OnGainSlider(int id, int pos, bool moved);
   void OnLine(int id);
   void OnChannelButton(int id);
@@ -202,10 +173,9 @@ class MainForm : public QObject {
   void OnDropChoice(int id, int index);
   void OnControlDelay();
   void OnGraphChanged(int index);
-  // Every channel of n's link group, n included.
-  void ForEachInGroup(int n, const std::function<void(int)>& fn);
+  void PutBack(bool undo);
 
-  // Device side (MainFormDevice.cpp).
+  // Device side, link and menus (MainFormDevice.cpp).
   void OnLinkEvent(int msg);
   void OnConnectButton();
   void OnClose();
@@ -213,49 +183,34 @@ class MainForm : public QObject {
   void PushItem31(int ch);
   void PushWholeRecord(int ch);
   void ResetChannelEq(edits::ChannelEdits& e, int ch);
-  void PutBack(bool undo);
-  // The link button and pairs as the model's link groups say.
-  void ShowLinkGroups();
-  void ShowLinkOff();
-  void ExportTo(int command);
+  // Every channel of n's link group, n included.
+  void ForEachInGroup(int n, const std::function<void(int)>& fn);
   int PartnerOf(int ch) const;
+
+  // Curve export (MainFormExport.cpp).
+  void ExportTo(int command);
 
   CDSP550View& view_;
   CKTV_Data& model_;
   CKTVCommand& engine_;
+  edits::EditHistory history_;
   OutputPanel* panel_ = nullptr;
 
+  // The parts in the order they are built, which is the form's tab order.
   graph::CFStatic* graph_ = nullptr;
   QWidget* outputFrame_ = nullptr;
-  std::array<controls::XPButton*, ::layout::kChannelCount> channelButton_{}, mute_{}, phase_{}, typeButton_{},
-      lineButton_{};
-  std::array<controls::CTransparentStatic*, ::layout::kChannelCount> lineLabel_{};
-  std::array<controls::BitmapSlider*, ::layout::kChannelCount> gainSlider_{};
-  std::array<controls::NumEdit*, ::layout::kChannelCount> gainEdit_{};
-  std::map<int, controls::BtnPng*> positionButton_;
-  std::map<int, SpeakerChip*> positionChip_;  // by position button id
-  std::array<QPixmap, 2> usedMarker_, currentMarker_;  // normal, hover
-  std::map<int, controls::NumEdit*> delayEdit_;  // by edit id
-  std::array<controls::XPButton*, 3> unitButton_{};  // by unit: ms, cm, inch
-  controls::NumEdit* hpEdit_ = nullptr;
-  controls::NumEdit* lpEdit_ = nullptr;
-  controls::ComBoxBtn *hpSlope_ = nullptr, *hpType_ = nullptr, *lpSlope_ = nullptr, *lpType_ = nullptr;
-  controls::NumEdit* volumeEdit_ = nullptr;
-  controls::BitmapSlider* volumeSlider_ = nullptr;
-  controls::XPButton* soundToggle_ = nullptr;
-  controls::NumEdit* controlDelayEdit_ = nullptr;
-  controls::ComBoxBtn *source_ = nullptr, *noiseGate_ = nullptr;
-  std::map<int, controls::XPButton*> tool_;
+  std::vector<ChannelStrip> strips_;
+  std::unique_ptr<CarPicture> car_;
+  std::unique_ptr<CrossoverBox> crossover_;
+  std::unique_ptr<SystemBox> system_;
+  std::unique_ptr<ToolRow> tools_;
 
   int current_ = 0;
-  int graphMode_ = kGraphModeCurrentChannel;
-  int delayUnit_ = kDelayMs;
   bool closedByButton_ = false;
   std::array<int, ::layout::kChannelCount> savedSoundOn_{};
-  std::array<PairLink, kPairCount> pairs_{};
+  speaker_types::PairTable pairs_{};
   std::map<int, std::function<void()>> actions_;
   std::function<void(int)> openTypeMenu_;
-  edits::EditHistory history_;
 };
 
 }  // namespace app

@@ -5,20 +5,15 @@
 #include <QMenu>
 #include <QWidget>
 
-#include <cstring>
-
 #include "tuner/app/AboutSoftDlg.h"
 #include "tuner/app/CDSP550View.h"
 #include "tuner/app/CFStatic.h"
 #include "tuner/app/DisplayDlg.h"
+#include "tuner/app/FormParts.h"
 #include "tuner/app/MainForm.h"
 #include "tuner/app/MainFormIds.h"
 #include "tuner/app/MainFormLayout.h"
 #include "tuner/app/ViewLink.h"
-#include "tuner/controls/BitmapSlider.h"
-#include "tuner/controls/ComBoxBtn.h"
-#include "tuner/controls/NumEdit.h"
-#include "tuner/controls/XPButton.h"
 #include "tuner/link/ChannelTransfer.h"
 #include "tuner/model/CKTV_Data.h"
 #include "tuner/model/Globals.h"
@@ -35,9 +30,7 @@ constexpr int kLinkedBatchChannel = 1;  // CH2: its copy ends the link's batch
 
 bool MainForm::IsConnected() const { return view_.Link() && view_.Link()->Link().IsConnected(); }
 
-bool MainForm::IsLinkOn() const { return tool_.at(ids::kLink)->isOn(); }
-
-void MainForm::SetLinkOn(bool on) { tool_[ids::kLink]->setOn(on); }
+bool MainForm::IsLinkOn() const { return tools_->IsOn(ids::kLink); }
 
 void MainForm::SetAction(int idOrMenu, std::function<void()> action) { actions_[idOrMenu] = std::move(action); }
 
@@ -103,24 +96,13 @@ void MainForm::RestoreLinkGroup(int n) {
   });
 }
 
-void MainForm::CopyChannel(int from, int to) {
-  if (from == to) return;
-  edits::ChannelEdits e = Edits();
-  {
-    LinkGuard hold(engine_.Lock());
-    e.CopyChannel(from, to);
-    if (IsConnected()) PushWholeRecord(to);
-  }
-  ShowEdit(e.Report());
-}
-
 void MainForm::ResetChannelEq(edits::ChannelEdits& e, int ch) {
   e.ResetChannelEq(ch);
   if (IsConnected()) PushWholeRecord(ch);
 }
 
 int MainForm::PartnerOf(int ch) const {
-  for (const PairLink& p : pairs_) {
+  for (const speaker_types::PairLink& p : pairs_) {
     if (!p.enabled) continue;
     if (p.left == ch) return p.right;
     if (p.right == ch) return p.left;
@@ -184,12 +166,12 @@ void MainForm::OnLinkEvent(int msg) {
       break;
     case WM_LINK_STATUS_B: {
       LinkGuard hold(engine_.Lock());
-      soundToggle_->setOn(model_.MasterSound() != 0);
+      system_->ShowSound(model_);
       break;
     }
     case WM_LINK_STATUS_C: {
       LinkGuard hold(engine_.Lock());
-      source_->setCurSel(std::clamp(model_.Source(), 0, ids::kSourceCount - 1));
+      system_->ShowSource(model_);
       break;
     }
     case WM_LINK_LIVE_OUTPUTS:
@@ -198,7 +180,7 @@ void MainForm::OnLinkEvent(int msg) {
     default:
       break;
   }
-  tool_[ids::kConnect]->setOn(IsConnected());
+  tools_->SetOn(ids::kConnect, IsConnected());
 }
 
 void MainForm::OnConnectButton() {
@@ -210,7 +192,7 @@ void MainForm::OnConnectButton() {
   } else if (!link->ConnectFirst()) {
     view_.MsgBox().ShowNotConnected();
   }
-  tool_[ids::kConnect]->setOn(IsConnected());
+  tools_->SetOn(ids::kConnect, IsConnected());
 }
 
 void MainForm::OnClose() {

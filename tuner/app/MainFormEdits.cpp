@@ -11,15 +11,13 @@
 
 #include "tuner/app/CDSP550View.h"
 #include "tuner/app/CFStatic.h"
+#include "tuner/app/ChannelStrip.h"
+#include "tuner/app/FormParts.h"
 #include "tuner/app/MainForm.h"
 #include "tuner/app/MainFormIds.h"
 #include "tuner/app/SpeakerPositions.h"
-#include "tuner/controls/BitmapSlider.h"
-#include "tuner/controls/ComBoxBtn.h"
 #include "tuner/controls/ControlMessages.h"
 #include "tuner/controls/NumEdit.h"
-#include "tuner/controls/NumSpin.h"
-#include "tuner/controls/XPButton.h"
 #include "tuner/model/CKTV_Data.h"
 #include "tuner/model/Globals.h"
 #include "tuner/protocol/Frame.h"
@@ -85,14 +83,12 @@ void MainForm::RegisterHandlers() {
       OnDropChoice(from, static_cast<int>(index));
     });
   }
-  m.onCommand(ids::kVolumeEdit, ids::kVolumeSpin, [this](int) {
-    OnMasterVolume(volumeEdit_->spin()->pos(), false);
-  });
+  m.onCommand(ids::kVolumeEdit, ids::kVolumeSpin, [this](int) { OnMasterVolume(system_->Volume(), false); });
   m.onControl(kMsgSliderMoving, ids::kVolumeSlider, ids::kVolumeSlider,
               [this](int, platform::LPARAM pos) { OnMasterVolume(static_cast<int>(pos), true); });
   m.onControl(kMsgSliderMoved, ids::kVolumeSlider, ids::kVolumeSlider, [this](int, platform::LPARAM pos) {
     OnMasterVolume(static_cast<int>(pos), true);
-    volumeEdit_->setFocus(Qt::OtherFocusReason);
+    system_->FocusVolume();
   });
   m.onCommand(ids::kMasterSound, [this] { OnMasterSound(); });
   m.onCommand(ids::kControlDelayEdit, [this] { OnControlDelay(); });
@@ -116,8 +112,8 @@ void MainForm::RegisterHandlers() {
     });
   }
   connect(&view_, &CDSP550View::linkEvent, this, [this](int msg, qintptr, qintptr) { OnLinkEvent(msg); });
-  connect(&view_, &CDSP550View::linkOpened, this, [this] { tool_[ids::kConnect]->setOn(true); });
-  connect(&view_, &CDSP550View::linkClosed, this, [this] { tool_[ids::kConnect]->setOn(false); });
+  connect(&view_, &CDSP550View::linkOpened, this, [this] { tools_->SetOn(ids::kConnect, true); });
+  connect(&view_, &CDSP550View::linkClosed, this, [this] { tools_->SetOn(ids::kConnect, false); });
 }
 
 edits::ChannelEdits MainForm::Edits() { return history_.NewAction(EditsAreMarked()); }
@@ -143,7 +139,7 @@ void MainForm::OnPhase(int id) {
 }
 
 void MainForm::OnGainEdit(int ch) {
-  const int code = gainEdit_[ch]->spin()->pos();
+  const int code = strips_[ch].Gain();
   edits::ChannelEdits e = Edits();
   {
     LinkGuard hold(engine_.Lock());
@@ -161,14 +157,14 @@ void MainForm::OnGainSlider(int id, int pos, bool moved) {
     e.SetGain(ch, pos);
   }
   ShowEdit(e.Report());
-  if (moved) gainEdit_[ch]->setFocus(Qt::OtherFocusReason);
+  if (moved) strips_[ch].FocusGain();
 }
 
 void MainForm::OnLine(int id) {
   const int ch = id - ids::kLine;
   if (ch == current_) return;
   graph_->SetCurveVisible(ch, !graph_->IsCurveVisible(ch));
-  lineButton_[ch]->setOn(graph_->IsCurveVisible(ch));
+  strips_[ch].ShowCurve(graph_->IsCurveVisible(ch));
 }
 
 void MainForm::OnChannelButton(int id) {
@@ -190,7 +186,7 @@ void MainForm::OnSpeakerPosition(int id) {
 void MainForm::OnDelayEdit(int id) {
   const SpeakerPosition* p = PositionOfDelayControl(id);
   if (!p) return;
-  const int code = delayEdit_[p->delayEditId]->spin()->pos();
+  const int code = car_->Delay(p->delayEditId);
   int ch;
   edits::ChannelEdits e = Edits();
   {
@@ -204,8 +200,7 @@ void MainForm::OnDelayEdit(int id) {
 }
 
 void MainForm::OnDelayUnit(int id) {
-  delayUnit_ = id == ids::kUnitMs ? kDelayMs : id == ids::kUnitCm ? kDelayCm : kDelayInch;
-  ShowDelayUnit();
+  car_->SetUnit(id == ids::kUnitMs ? kDelayMs : id == ids::kUnitCm ? kDelayCm : kDelayInch);
 }
 
 void MainForm::OnCrossoverType(bool highPass, int index) {
@@ -227,7 +222,7 @@ void MainForm::OnCrossoverSlope(bool highPass, int index) {
 }
 
 void MainForm::OnCrossoverFrequency(bool highPass) {
-  const int hz = (highPass ? hpEdit_ : lpEdit_)->spin()->pos();
+  const int hz = crossover_->Frequency(highPass);
   edits::ChannelEdits e = Edits();
   {
     LinkGuard hold(engine_.Lock());
@@ -237,16 +232,12 @@ void MainForm::OnCrossoverFrequency(bool highPass) {
 }
 
 void MainForm::OnMasterVolume(int value, bool fromSlider) {
-  if (fromSlider) {
-    volumeEdit_->setPos(value);
-  } else {
-    volumeSlider_->setPos(value);
-  }
+  system_->FollowVolume(value, fromSlider);
   LinkGuard hold(engine_.Lock());
   if (value == model_.MasterVolume()) return;
   model_.SetMasterVolume(value);
   model_.SetMasterSound(1);
-  soundToggle_->setOn(true);
+  system_->ShowSound(model_);
   // The slider leaves the item to the writer's next pull, connected or not.
   if (fromSlider) {
     model_.MarkSystem(protocol::kItem144);
@@ -258,13 +249,13 @@ void MainForm::OnMasterVolume(int value, bool fromSlider) {
 void MainForm::OnMasterSound() {
   LinkGuard hold(engine_.Lock());
   model_.SetMasterSound(model_.MasterSound() ? 0 : 1);
-  soundToggle_->setOn(model_.MasterSound() != 0);
+  system_->ShowSound(model_);
   SendSystemItem(protocol::kItem144);
 }
 
 void MainForm::OnControlDelay() {
   LinkGuard hold(engine_.Lock());
-  model_.SetControlDelay(controlDelayEdit_->spin()->pos());
+  model_.SetControlDelay(system_->ControlDelay());
   SendSystemItem(protocol::kItem144);
 }
 
@@ -300,7 +291,6 @@ void MainForm::OnDropChoice(int id, int index) {
 // The graph made its edit through ChannelEdits (link group included); the
 // form shows the values and highlights the band on the panel.
 void MainForm::OnGraphChanged(int index) {
-  if (graphMode_ != kGraphModeCurrentChannel) return;
   if (index < 0 || index > edits::kLowPassFilter) return;
   edits::EditReport shown;
   {
@@ -361,8 +351,8 @@ void MainForm::ShowEdit(const edits::EditReport& report) {
     for (int ch = 0; ch < ::layout::kChannelCount; ++ch) {
       if (!report.Changed(ch)) continue;
       if (report.Has(edits::kGain | edits::kEqMode)) ShowChannelGain(ch);
-      if (report.Has(edits::kPhase)) phase_[ch]->setOn(model_.Out(ch).Phase() != 0);
-      if (report.Has(edits::kSoundOn)) mute_[ch]->setOn(model_.Out(ch).SoundOn() == 0);
+      if (report.Has(edits::kPhase)) strips_[ch].ShowPhase(model_.Out(ch));
+      if (report.Has(edits::kSoundOn)) strips_[ch].ShowMute(model_.Out(ch));
     }
     if (report.Has(edits::kDelay | edits::kSpeakerType)) ShowDelays();
   }
@@ -374,7 +364,7 @@ void MainForm::ShowEdit(const edits::EditReport& report) {
     RefillCrossover(current_);
     if (panel_) panel_->ShowValues();
   }
-  RedrawCurves(report.channels.count() == 1 ? report.filter : -1);
+  graph_->Redraw(report.channels.count() == 1 ? report.filter : -1);
   emit editShown(report);
 }
 

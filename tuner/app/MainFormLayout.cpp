@@ -109,8 +109,6 @@ QRect SpeakerButton(const SpeakerSpot& spot) {
   return QRect(spot.centre - QPoint(r, r), QSize(kSpeakerMarkerSize, kSpeakerMarkerSize));
 }
 
-QRect DelayLabel(const SpeakerSpot& spot) { return QRect(spot.chip, QSize(kChipLabelWidth, kChipHeight)); }
-
 QRect DelayChip(const SpeakerSpot& spot) {
   return QRect(spot.chip, QSize(kChipLabelWidth + kChipEditWidth, kChipHeight));
 }

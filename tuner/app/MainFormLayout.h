@@ -65,7 +65,6 @@ constexpr int kChipLabelWidth = 66, kChipEditWidth = 42, kChipHeight = 18;
 const std::vector<SpeakerSpot>& SpeakerSpots();
 QRect SpeakerButton(const SpeakerSpot& spot);
 QRect DelayEdit(const SpeakerSpot& spot);
-QRect DelayLabel(const SpeakerSpot& spot);
 // The label and the edit together: the chip drawn under both.
 QRect DelayChip(const SpeakerSpot& spot);
 // The car body on the picture.
