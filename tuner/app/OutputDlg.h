@@ -4,35 +4,32 @@
 // lives in the model; the panel shows it and makes each edit through
 // ChannelEdits under the link lock.
 //
-// Everything is on one page: a row of the channel's own controls (mode,
-// reset, all-bypass, the panel's crossover, gain edit 1625 and the limiter)
-// over the 31 band columns of number, frequency, Q and gain edits, gain
-// slider and "BY" button. Tab walks the row, then the band rows.
+// Everything is on one page: the top row of the channel's own controls
+// (mode, reset, all-bypass, the panel's crossover, gain edit 1625 and the
+// limiter) over the 31 band columns of number, frequency, Q and gain edits,
+// gain slider and "BY" button. Tab walks the row, then the band rows.
 
 #include <QPixmap>
 #include <QWidget>
 
-#include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "tuner/app/OutputDlgLayout.h"
+#include "tuner/app/OutputDlgParts.h"
 #include "tuner/app/OutputPanel.h"
 #include "tuner/link/LinkLock.h"
 #include "tuner/model/ChannelEdits.h"
 #include "tuner/model/EditHistory.h"
-#include "tuner/platform/MessageMap.h"
+#include "tuner/platform/MessageWindow.h"
 
 class CKTV_Data;
 class CKTV_OutData;
 
 namespace controls {
-class BitmapSlider;
-class ComBoxBtn;
-class CTransparentStatic;
 class NumEdit;
-class XPButton;
-}  // namespace controls
+}
 
 namespace graph {
 class CFStatic;
@@ -65,7 +62,7 @@ struct OutputDlgForm {
   edits::EditHistory* history = nullptr;
 };
 
-class OutputDlg : public QWidget, public OutputPanel {
+class OutputDlg : public platform::MessageWindow<QWidget>, public OutputPanel {
   Q_OBJECT
  public:
   // form: the main view's form, in which the panel looks up button 2388,
@@ -76,7 +73,6 @@ class OutputDlg : public QWidget, public OutputPanel {
 
   // Interfaces of the view.
   void SetChannel(int n);
-  int Channel() const { return current_; }
   void Refresh() override;
   void ShowValues() override;
   void Relabel() override;
@@ -84,39 +80,29 @@ class OutputDlg : public QWidget, public OutputPanel {
   // The panel's all-bypass buttons: the same toggle as the form's 2388.
   void ToggleAllBypass();
 
-  // The band label and numeric edit highlighted last (-1 / nullptr for none).
+  // The band highlighted last (-1 for none).
   int HighlightedBand() const { return highlightedBand_; }
-  controls::NumEdit* HighlightedEdit() const { return highlightedEdit_; }
 
  protected:
-  bool event(QEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
 
  private:
-  enum class Field { Frequency, Q, Gain, Bypass };
+  using Field = BandColumn::Field;
 
-  // Building (OutputDlg.cpp).
-  void CreateBandColumns();
-  void CreateChannelControls();
-  controls::NumEdit* MakeEdit(int editId, int spinId, int type, int minimum, int maximum, double scale = 1.0,
-                              double offset = 0.0);
-  void RegisterHandlers();
+  // Building and showing the model (OutputDlg.cpp).
   void SetTabOrder();
-
-  // Showing the model (OutputDlg.cpp).
   CKTV_OutData& Current();
   void ShowMode(int mode);
-  void ShowBand(int band);
   void ShowAllBypass();
-  void ShowChannelValues();
   void Highlight(int band, controls::NumEdit* edit);
   void RedrawGraph(int index = -1);
   edits::ChannelEdits Edits();
   void ShowEdit(const edits::EditReport& report);
   graph::CFStatic* Graph() const;
 
-  // Band edits (OutputDlgBands.cpp).
+  // Handlers, band edits and keys (OutputDlgBands.cpp).
+  void RegisterHandlers();
   void OnBandEdit(int band, Field field, int value);
   void OnBypassButton(int band);
   void OnSlider(int band, int pos, bool moving);
@@ -137,24 +123,13 @@ class OutputDlg : public QWidget, public OutputPanel {
   LinkMutex& lock_;
   QWidget* formWidget_;
   OutputDlgForm form_;
-  platform::MessageMap messages_;
   QPixmap background_[2];  // [chinese]
 
-  std::array<controls::CTransparentStatic*, outlayout::kBands> number_{};
-  std::array<controls::NumEdit*, outlayout::kBands> frequency_{}, q_{}, gain_{};
-  std::array<controls::BitmapSlider*, outlayout::kBands> slider_{};
-  std::array<controls::XPButton*, outlayout::kBands> bypass_{};
-  controls::XPButton *mode_ = nullptr, *reset_ = nullptr, *allBypass_ = nullptr,
-                     *allBypassTwin_ = nullptr;
-  controls::ComBoxBtn *hpType_ = nullptr, *hpSlope_ = nullptr, *lpType_ = nullptr, *lpSlope_ = nullptr,
-                      *release_ = nullptr;
-  controls::NumEdit *hpEdit_ = nullptr, *lpEdit_ = nullptr, *channelGain_ = nullptr, *threshold_ = nullptr,
-                    *attack_ = nullptr;
-  std::vector<QWidget*> channelControls_;
+  // Built in this order, the top row first.
+  std::unique_ptr<PanelTopRow> top_;
+  std::vector<BandColumn> bands_;
 
   int current_ = 0;
-  bool allBypassShown_ = false;
-  int modeShown_ = 0;
   int highlightedBand_ = -1;
   controls::NumEdit* highlightedEdit_ = nullptr;
 };

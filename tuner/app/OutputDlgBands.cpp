@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QMetaObject>
 
+#include <algorithm>
+
 #include "tuner/app/OutputDlg.h"
 #include "tuner/controls/BitmapSlider.h"
 #include "tuner/controls/ComBoxBtn.h"
@@ -22,73 +24,62 @@ using controls::NumEdit;
 using platform::LPARAM;
 
 void OutputDlg::RegisterHandlers() {
-  auto band = [](int id, int base) { return id - base; };
+  platform::MessageMap& m = Messages();
   const int last = ol::kBands - 1;
-  messages_.onCommand(outids::kFrequency, outids::kFrequency + last, [this, band](int id) {
-    const int b = band(id, outids::kFrequency);
-    OnBandEdit(b, Field::Frequency, frequency_[b]->getPos());
-  });
-  messages_.onCommand(outids::kFrequencySpin, outids::kFrequencySpin + last, [this, band](int id) {
-    const int b = band(id, outids::kFrequencySpin);
-    OnBandEdit(b, Field::Frequency, frequency_[b]->getPos());
-  });
-  messages_.onCommand(outids::kQ, outids::kQ + last, [this, band](int id) {
-    const int b = band(id, outids::kQ);
-    OnBandEdit(b, Field::Q, q_[b]->getPos());
-  });
-  messages_.onCommand(outids::kQSpin, outids::kQSpin + last, [this, band](int id) {
-    const int b = band(id, outids::kQSpin);
-    OnBandEdit(b, Field::Q, q_[b]->getPos());
-  });
-  messages_.onCommand(outids::kGain, outids::kGain + last, [this, band](int id) {
-    const int b = band(id, outids::kGain);
-    OnBandEdit(b, Field::Gain, gain_[b]->getPos());
-  });
-  messages_.onCommand(outids::kGainSpin, outids::kGainSpin + last, [this, band](int id) {
-    const int b = band(id, outids::kGainSpin);
-    OnBandEdit(b, Field::Gain, gain_[b]->getPos());
-  });
-  messages_.onCommand(outids::kBypass, outids::kBypass + last,
-                      [this, band](int id) { OnBypassButton(band(id, outids::kBypass)); });
+  // Each band edit and its spin report the same field.
+  const struct {
+    int edit, spin;
+    Field field;
+  } bandRows[] = {{outids::kFrequency, outids::kFrequencySpin, Field::Frequency},
+                  {outids::kQ, outids::kQSpin, Field::Q},
+                  {outids::kGain, outids::kGainSpin, Field::Gain}};
+  for (const auto& row : bandRows) {
+    for (int base : {row.edit, row.spin}) {
+      m.onCommand(base, base + last, [this, base, field = row.field](int id) {
+        const int b = id - base;
+        OnBandEdit(b, field, bands_[b].Edit(field)->getPos());
+      });
+    }
+  }
+  m.onCommand(outids::kBypass, outids::kBypass + last, [this](int id) { OnBypassButton(id - outids::kBypass); });
   for (int msg : {controls::kMsgSliderMoving, controls::kMsgSliderMoved}) {
     const bool moving = msg == controls::kMsgSliderMoving;
-    messages_.onControl(msg, outids::kSlider, outids::kSlider + last, [this, band, moving](int id, LPARAM pos) {
-      OnSlider(band(id, outids::kSlider), int(pos), moving);
-    });
+    m.onControl(msg, outids::kSlider, outids::kSlider + last,
+                [this, moving](int id, LPARAM pos) { OnSlider(id - outids::kSlider, int(pos), moving); });
   }
-  messages_.onCommand(outids::kAllBypass, [this] { ToggleAllBypass(); });
-  messages_.onCommand(outids::kAllBypassTwin, [this] { ToggleAllBypass(); });
-  messages_.onCommand(outids::kMode, [this] { OnModeButton(); });
-  messages_.onCommand(outids::kReset, [this] { OnResetButton(); });
+  m.onCommand(outids::kAllBypass, [this] { ToggleAllBypass(); });
+  m.onCommand(outids::kAllBypassTwin, [this] { ToggleAllBypass(); });
+  m.onCommand(outids::kMode, [this] { OnModeButton(); });
+  m.onCommand(outids::kReset, [this] { OnResetButton(); });
   for (int id : {outids::kHighPassEdit, outids::kHighPassSpin}) {
-    messages_.onCommand(id, [this] { OnCrossoverFrequency(true); });
+    m.onCommand(id, [this] { OnCrossoverFrequency(true); });
   }
   for (int id : {outids::kLowPassEdit, outids::kLowPassSpin}) {
-    messages_.onCommand(id, [this] { OnCrossoverFrequency(false); });
+    m.onCommand(id, [this] { OnCrossoverFrequency(false); });
   }
   for (int id : {outids::kChannelGain, outids::kChannelGainSpin}) {
-    messages_.onCommand(id, [this] { OnChannelGain(); });
+    m.onCommand(id, [this] { OnChannelGain(); });
   }
   for (int id : {outids::kThreshold, outids::kThresholdSpin}) {
-    messages_.onCommand(id, [this] { OnLimiter(outids::kThreshold, threshold_->getPos()); });
+    m.onCommand(id, [this] { OnLimiter(outids::kThreshold, top_->Threshold()); });
   }
   for (int id : {outids::kAttack, outids::kAttackSpin}) {
-    messages_.onCommand(id, [this] { OnLimiter(outids::kAttack, attack_->getPos()); });
+    m.onCommand(id, [this] { OnLimiter(outids::kAttack, top_->Attack()); });
   }
-  messages_.onControl(controls::kMsgDropChoice, outids::kHighPassType, outids::kHighPassType,
+  m.onControl(controls::kMsgDropChoice, outids::kHighPassType, outids::kHighPassType,
                       [this](int, LPARAM i) { OnCrossoverType(true, int(i)); });
-  messages_.onControl(controls::kMsgDropChoice, outids::kLowPassType, outids::kLowPassType,
+  m.onControl(controls::kMsgDropChoice, outids::kLowPassType, outids::kLowPassType,
                       [this](int, LPARAM i) { OnCrossoverType(false, int(i)); });
-  messages_.onControl(controls::kMsgDropChoice, outids::kHighPassSlope, outids::kHighPassSlope,
+  m.onControl(controls::kMsgDropChoice, outids::kHighPassSlope, outids::kHighPassSlope,
                       [this](int, LPARAM i) { OnCrossoverSlope(true, int(i)); });
-  messages_.onControl(controls::kMsgDropChoice, outids::kLowPassSlope, outids::kLowPassSlope,
+  m.onControl(controls::kMsgDropChoice, outids::kLowPassSlope, outids::kLowPassSlope,
                       [this](int, LPARAM i) { OnCrossoverSlope(false, int(i)); });
-  messages_.onControl(controls::kMsgDropChoice, outids::kRelease, outids::kRelease,
+  m.onControl(controls::kMsgDropChoice, outids::kRelease, outids::kRelease,
                       [this](int, LPARAM i) { OnLimiter(outids::kRelease, int(i)); });
 }
 
 void OutputDlg::OnBandEdit(int b, Field field, int value) {
-  NumEdit* edited = field == Field::Frequency ? frequency_[b] : field == Field::Q ? q_[b] : gain_[b];
+  NumEdit* edited = bands_[b].Edit(field);
   edits::ChannelEdits e = Edits();
   {
     LinkGuard hold(lock_);
@@ -101,21 +92,20 @@ void OutputDlg::OnBandEdit(int b, Field field, int value) {
   }
   if (e.Report().Empty()) {
     LinkGuard hold(lock_);
-    ShowBand(b);
+    bands_[b].Show(Current().Band(b));
   }
   ShowEdit(e.Report());
-  if (field == Field::Bypass) edited = nullptr;
   // After the edit's own focus-out handling, which drops its highlight.
   QMetaObject::invokeMethod(this, [this, b, edited] { Highlight(b, edited); }, Qt::QueuedConnection);
 }
 
-void OutputDlg::OnBypassButton(int b) { OnBandEdit(b, Field::Bypass, bypass_[b]->isOn() ? 0 : 1); }
+void OutputDlg::OnBypassButton(int b) { OnBandEdit(b, Field::Bypass, bands_[b].Bypass()->isOn() ? 0 : 1); }
 
 void OutputDlg::OnSlider(int b, int pos, bool moving) {
   edits::SliderReport report(form_.history, outids::kSlider + b, moving);
   // A report that a refresh has overtaken (another channel shown since) is dropped.
-  if (pos != slider_[b]->pos()) return;
-  gain_[b]->setPos(pos);
+  if (pos != bands_[b].Slider()->pos()) return;
+  bands_[b].Edit(Field::Gain)->setPos(pos);
   OnBandEdit(b, Field::Gain, pos);
 }
 
@@ -151,7 +141,7 @@ bool OutputDlg::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void OutputDlg::FocusSlider(int b) {
-  platform::sendMessage(slider_[(b + ol::kBands) % ol::kBands], controls::kMsgSliderFocus);
+  platform::sendMessage(bands_[(b + ol::kBands) % ol::kBands].Slider(), controls::kMsgSliderFocus);
 }
 
 bool OutputDlg::HandleKey(QWidget* target, int key) {
@@ -166,7 +156,7 @@ bool OutputDlg::HandleKey(QWidget* target, int key) {
   }
   auto* edit = qobject_cast<NumEdit*>(target);
   if (!edit) return false;
-  if (key == Qt::Key_Tab && edit == gain_[last]) {
+  if (key == Qt::Key_Tab && edit == bands_[last].Edit(Field::Gain)) {
     // Band 31's gain edit hands the focus on to CH1's gain edit on the main form.
     if (QWidget* next = formWidget_ ? platform::findControl(formWidget_, outids::kFormChannelGainEdit) : nullptr) {
       next->setFocus(Qt::TabFocusReason);
@@ -176,16 +166,17 @@ bool OutputDlg::HandleKey(QWidget* target, int key) {
   }
   if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Escape) return false;
   // The band rows in Enter order: along a row, then on to the next row.
-  const std::array<std::array<NumEdit*, ol::kBands>*, 3> rows = {&frequency_, &q_, &gain_};
-  for (size_t r = 0; r < rows.size() && key != Qt::Key_Escape; ++r) {
-    const auto& row = *rows[r];
-    const auto it = std::find(row.begin(), row.end(), edit);
-    if (it == row.end()) continue;
-    int at = int(r) * ol::kBands + int(it - row.begin());
+  constexpr Field kRows[] = {Field::Frequency, Field::Q, Field::Gain};
+  constexpr int kRowCount = 3;
+  for (int r = 0; r < kRowCount && key != Qt::Key_Escape; ++r) {
+    const auto it = std::find_if(bands_.begin(), bands_.end(),
+                                 [&](const BandColumn& band) { return band.Edit(kRows[r]) == edit; });
+    if (it == bands_.end()) continue;
+    int at = r * ol::kBands + int(it - bands_.begin());
     // Skip disabled edits (graphic mode); the gain row is always enabled.
-    for (int step = 0; step < 3 * ol::kBands; ++step) {
-      at = (at + 1) % (3 * ol::kBands);
-      NumEdit* next = (*rows[at / ol::kBands])[at % ol::kBands];
+    for (int step = 0; step < kRowCount * ol::kBands; ++step) {
+      at = (at + 1) % (kRowCount * ol::kBands);
+      NumEdit* next = bands_[at % ol::kBands].Edit(kRows[at / ol::kBands]);
       if (next->isEnabled()) {
         next->setFocus(Qt::OtherFocusReason);
         return true;

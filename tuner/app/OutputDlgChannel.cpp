@@ -13,7 +13,7 @@
 namespace app {
 
 void OutputDlg::OnModeButton() {
-  const int mode = mode_->isOn() ? 0 : 1;
+  const int mode = top_->Mode()->isOn() ? 0 : 1;
   const int answer = mode == 1 ? platform::messageBox(this, "是否把参量均衡模式转换为图示均衡模式?",
                                                       "Whether the PEQMode convert to GEQMode?",
                                                       platform::MessageButtons::OkCancel)
@@ -72,7 +72,7 @@ void OutputDlg::OnCrossoverSlope(bool highPass, int index) {
 }
 
 void OutputDlg::OnCrossoverFrequency(bool highPass) {
-  const int hz = (highPass ? hpEdit_ : lpEdit_)->getPos();
+  const int hz = top_->Frequency(highPass);
   edits::ChannelEdits e = Edits();
   {
     LinkGuard hold(lock_);
@@ -85,7 +85,7 @@ void OutputDlg::OnChannelGain() {
   edits::ChannelEdits e = Edits();
   {
     LinkGuard hold(lock_);
-    e.SetGain(current_, channelGain_->getPos());
+    e.SetGain(current_, top_->ChannelGain());
   }
   ShowEdit(e.Report());
 }
