@@ -5,23 +5,32 @@
 
 #include <QLatin1String>
 
+#include <cstddef>
+
 namespace StateKey {
 
-constexpr QLatin1String Playbacktime("Playbacktime");
-constexpr QLatin1String Totaltime("Totaltime");
-constexpr QLatin1String Currentlypath("Currentlypath");
-constexpr QLatin1String Currentlyname("Currentlyname");
-constexpr QLatin1String Albumname("Albumname");
-constexpr QLatin1String Artistname("Artistname");
-constexpr QLatin1String Currentlydecoder("Currentlydecoder");
-constexpr QLatin1String ListPath("ListPath");
-constexpr QLatin1String Systemvolume("Systemvolume");
-constexpr QLatin1String Playbackmode("Playbackmode");
-constexpr QLatin1String IsHiFi("IsHiFi");
-constexpr QLatin1String Currentdevicename("Currentdevicename");
-constexpr QLatin1String Soundsource("Soundsource");
-constexpr QLatin1String SysMute("SysMute");
-constexpr QLatin1String CurrentlyID("CurrentlyID");
-constexpr QLatin1String TotalID("TotalID");
+// The length from the literal itself: QLatin1String's own constructor counts
+// with strlen, which clang does not evaluate at compile time.
+template <std::size_t N>
+constexpr QLatin1String Key(const char (&text)[N]) {
+  return QLatin1String(text, static_cast<int>(N - 1));
+}
+
+constexpr QLatin1String Playbacktime = Key("Playbacktime");
+constexpr QLatin1String Totaltime = Key("Totaltime");
+constexpr QLatin1String Currentlypath = Key("Currentlypath");
+constexpr QLatin1String Currentlyname = Key("Currentlyname");
+constexpr QLatin1String Albumname = Key("Albumname");
+constexpr QLatin1String Artistname = Key("Artistname");
+constexpr QLatin1String Currentlydecoder = Key("Currentlydecoder");
+constexpr QLatin1String ListPath = Key("ListPath");
+constexpr QLatin1String Systemvolume = Key("Systemvolume");
+constexpr QLatin1String Playbackmode = Key("Playbackmode");
+constexpr QLatin1String IsHiFi = Key("IsHiFi");
+constexpr QLatin1String Currentdevicename = Key("Currentdevicename");
+constexpr QLatin1String Soundsource = Key("Soundsource");
+constexpr QLatin1String SysMute = Key("SysMute");
+constexpr QLatin1String CurrentlyID = Key("CurrentlyID");
+constexpr QLatin1String TotalID = Key("TotalID");
 
 } // namespace StateKey
