@@ -5,7 +5,7 @@
 #include "tuner/app/CDSP550View.h"
 #include "tuner/app/DisplayDlg.h"
 #include "tuner/link/DeviceWatcher.h"
-#include "tuner/link/UdevWatcher.h"
+#include "tuner/link/SystemDeviceWatcher.h"
 #include "tuner/link/FirmwareUpdate.h"
 #include "tuner/link/HidapiBackend.h"
 #include "tuner/platform/CoreSettingsStore.h"
@@ -46,7 +46,7 @@ ViewLink::ViewLink(CDSP550View& view, bool simulator) : view_(view) {
   auto onChange = [this](bool arrived, const std::string& path) {
     QMetaObject::invokeMethod(this, [this, arrived, path] { OnDeviceChange(arrived, path); }, Qt::QueuedConnection);
   };
-  if (!simulator) systemWatcher_ = UdevWatcher::Start(*backend_, onChange);
+  if (!simulator) systemWatcher_ = SystemDeviceWatcher::Start(*backend_, onChange);
   if (!systemWatcher_) watcher_ = std::make_unique<DeviceWatcher>(*backend_, onChange);
 }
 

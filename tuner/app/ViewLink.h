@@ -15,7 +15,7 @@
 #include "tuner/link/HeadlessView.h"
 
 class DeviceWatcher;
-class UdevWatcher;
+class SystemDeviceWatcher;
 namespace firmware {
 class FirmwareUpdate;
 }
@@ -58,7 +58,7 @@ class ViewLink : public QObject {
   std::unique_ptr<Connection> connection_;
   // The system's device events for real processors; the simulator (or a
   // system without them) is polled.
-  std::unique_ptr<UdevWatcher> systemWatcher_;
+  std::unique_ptr<SystemDeviceWatcher> systemWatcher_;
   std::unique_ptr<firmware::FirmwareUpdate> update_;
   std::unique_ptr<DeviceWatcher> watcher_;
   bool shutDown_ = false;

@@ -2,17 +2,16 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
 
 #include "tuner/link/ChannelTransfer.h"
 #include "tuner/link/Connection.h"
-#include "tuner/link/FileSettingsStore.h"
 #include "tuner/link/HeadlessView.h"
 #include "tuner/link/HidapiBackend.h"
 #include "tuner/link/LinkEventQueue.h"
+#include "tuner/link/UserClaims.h"
 #include "tuner/model/CKTV_Data.h"
 #include "tuner/model/Globals.h"
 #include "tuner/presets/SlotOperations.h"
@@ -55,11 +54,6 @@ bool Settle(Connection& link, LinkEventQueue& events, CKTV_Data& model, CKTVComm
       if (*outcome == LinkOutcome::kLinkLost) return false;
     }
   }
-}
-
-std::string ClaimsFile() {
-  const char* home = std::getenv("HOME");
-  return std::string(home ? home : "/tmp") + "/.tunerctl-usb-claims";
 }
 
 }  // namespace
@@ -124,7 +118,7 @@ int Tunerctl::WithBackend(const std::function<int(HidBackend&)>& work) {
     return work(backend);
   }
   auto sim = std::make_shared<ProcessorSimulator>();
-  if (std::error_code missing; !stateFile_.empty() && std::filesystem::exists(stateFile_, missing) && !sim->Load(stateFile_)) {
+  if (std::error_code missing; !stateFile_.empty() && std::filesystem::exists(std::filesystem::u8path(stateFile_), missing) && !sim->Load(stateFile_)) {
     std::fprintf(stderr, "%s\n", tr2("文件错误!", "error for file!"));
     return kExitUsage;
   }
@@ -140,13 +134,12 @@ int Tunerctl::WithBackend(const std::function<int(HidBackend&)>& work) {
 }
 
 int Tunerctl::WithLink(HidBackend& backend, const std::function<int(Link&)>& work) {
-  std::optional<FileSettingsStore> claims;
-  if (!runningSimulator_) claims.emplace(ClaimsFile());
+  const std::unique_ptr<SettingsStore> claims = runningSimulator_ ? nullptr : OpenUserClaims();
   CKTV_Data model;
   CKTVCommand engine(model);
   LinkEventQueue events;
   engine.SetOwner(&events);
-  Connection connection(engine, backend, claims ? &*claims : nullptr);
+  Connection connection(engine, backend, claims.get());
   Link link{model, engine, connection, events, runningSimulator_};
   const int status = work(link);
   if (connection.IsConnected()) connection.Disconnect();

@@ -2,6 +2,7 @@
 // adds its subcommands here.
 
 #include "tuner/cli/ChannelSetupCommands.h"
+#include "tuner/cli/Console.h"
 #include "tuner/cli/DeviceCommands.h"
 #include "tuner/cli/EqCommands.h"
 #include "tuner/cli/FirmwareCommands.h"
@@ -9,6 +10,7 @@
 #include "tuner/cli/Tunerctl.h"
 
 int main(int argc, char** argv) {
+  cli::PrepareConsole();
   CLI::App app("tunerctl: tunes the processor from the command line", "tunerctl");
   cli::Tunerctl ctl(app);
   cli::AddDeviceCommands(ctl, app);

@@ -24,4 +24,4 @@ bool DeviceLock::IsHeld(const std::string& path) {
   return Take(path, &probe) == Outcome::kHeldElsewhere;
 }
 
-DeviceLock::~DeviceLock() { ::close(fd_); }
+DeviceLock::~DeviceLock() { ::close(static_cast<int>(handle_)); }

@@ -1,8 +1,12 @@
 #pragma once
-// An exclusive advisory lock (flock) on a device node, held for as long as
-// the device is open: the open "without sharing" among our programs, since
-// hidraw itself lets any number of processes open one node.
+// An exclusive lock on a device node (or the simulator's state file), held
+// for as long as the device is open: the open "without sharing" among our
+// programs. On Linux an advisory flock, since hidraw itself lets any number
+// of processes open one node; on Windows a named system object per path,
+// since a device opened without sharing would vanish from the enumeration of
+// a second program instead of showing as in use.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -20,6 +24,6 @@ class DeviceLock {
   DeviceLock& operator=(const DeviceLock&) = delete;
 
  private:
-  explicit DeviceLock(int fd) : fd_(fd) {}
-  int fd_;
+  explicit DeviceLock(std::intptr_t handle) : handle_(handle) {}
+  std::intptr_t handle_;  // a descriptor, or a Windows handle
 };

@@ -1,37 +1,31 @@
 #pragma once
 // Notices processors being plugged in and pulled out by enumerating the
-// backend periodically. Only devices with the processor's USB identity are
-// reported: frames are never written to a foreign HID device.
+// backend periodically (where the system offers no device events, and for
+// the simulator).
 
-#include <atomic>
 #include <condition_variable>
-#include <functional>
 #include <mutex>
-#include <set>
-#include <string>
 #include <thread>
 
-#include "tuner/link/HidBackend.h"
+#include "tuner/link/DevicePresence.h"
 
 class DeviceWatcher {
  public:
   // Called on the watcher's thread: hand the change over to the thread that
   // owns the Connection.
-  using Listener = std::function<void(bool arrived, const std::string& path)>;
+  using Listener = DevicePresence::Listener;
 
   DeviceWatcher(HidBackend& backend, Listener listener, int intervalMs = 500);
   ~DeviceWatcher();
 
   // One comparison with the previous enumeration (also run by the thread).
-  void Poll();
+  void Poll() { presence_.Update(); }
 
  private:
   void Run();
 
-  HidBackend& backend_;
-  Listener listener_;
+  DevicePresence presence_;
   int intervalMs_;
-  std::set<std::string> present_;
   std::mutex mutex_;
   std::condition_variable wake_;
   bool stopping_ = false;

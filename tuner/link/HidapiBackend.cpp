@@ -1,6 +1,6 @@
 #include "tuner/link/HidapiBackend.h"
 
-#include <hidapi/hidapi.h>
+#include <hidapi.h>
 
 #include <cerrno>
 #include <cstring>
@@ -10,6 +10,8 @@
 #include "tuner/protocol/Frame.h"
 
 namespace {
+
+constexpr const char* kNoLibrary = "the USB HID library could not be initialised";
 
 std::string Narrow(const wchar_t* text) {
   std::string out;
@@ -53,7 +55,7 @@ class HidapiDevice : public HidDevice {
 
 HidapiBackend::HidapiBackend() {
   initialised_ = hid_init() == 0;
-  if (!initialised_) lastError_ = "the USB HID library could not be initialised";
+  if (!initialised_) lastError_ = kNoLibrary;
 }
 
 HidapiBackend::~HidapiBackend() {
@@ -73,7 +75,8 @@ std::vector<HidDeviceInfo> HidapiBackend::Enumerate() {
 
 std::unique_ptr<HidDevice> HidapiBackend::Open(const std::string& path) {
   inUse_ = false;
-  if (!initialised_) return nullptr;
+  // The lock first: a device another program holds is in use, whether or
+  // not the HID library could start here.
   std::unique_ptr<DeviceLock> lock;
   switch (DeviceLock::Take(path, &lock)) {
     case DeviceLock::Outcome::kLocked:
@@ -85,6 +88,10 @@ std::unique_ptr<HidDevice> HidapiBackend::Open(const std::string& path) {
     case DeviceLock::Outcome::kFailed:
       lastError_ = "cannot open " + path + ": " + std::strerror(errno);
       return nullptr;
+  }
+  if (!initialised_) {
+    lastError_ = kNoLibrary;
+    return nullptr;
   }
   hid_device* device = hid_open_path(path.c_str());
   if (!device) {

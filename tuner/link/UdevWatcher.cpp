@@ -44,6 +44,10 @@ std::unique_ptr<UdevWatcher> UdevWatcher::Start(HidBackend& backend, Listener li
   return watcher;
 }
 
+std::unique_ptr<SystemDeviceWatcher> SystemDeviceWatcher::Start(HidBackend& backend, Listener listener) {
+  return UdevWatcher::Start(backend, std::move(listener));
+}
+
 UdevWatcher::UdevWatcher(udev* context, udev_monitor* monitor, int wake, Listener listener)
     : context_(context), monitor_(monitor), wake_(wake), listener_(std::move(listener)) {}
 

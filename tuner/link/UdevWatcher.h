@@ -5,25 +5,22 @@
 // processor's USB identity are reported: arrivals by their USB ids, removals
 // of nodes that arrived (or were present at start).
 
-#include <functional>
 #include <memory>
 #include <set>
 #include <string>
 #include <thread>
 
-#include "tuner/link/HidBackend.h"
+#include "tuner/link/SystemDeviceWatcher.h"
 
 struct udev;
 struct udev_monitor;
 struct udev_device;
 
-class UdevWatcher {
+class UdevWatcher : public SystemDeviceWatcher {
  public:
-  using Listener = std::function<void(bool arrived, const std::string& path)>;
-
   // Nullptr when the system offers no device events (the caller polls then).
   static std::unique_ptr<UdevWatcher> Start(HidBackend& backend, Listener listener);
-  ~UdevWatcher();
+  ~UdevWatcher() override;
   UdevWatcher(const UdevWatcher&) = delete;
   UdevWatcher& operator=(const UdevWatcher&) = delete;
 

@@ -1,83 +1,28 @@
 #include "tuner/model/Names.h"
 
-#include <iconv.h>
-
-#include <cerrno>
-#include <map>
-#include <memory>
 #include <utility>
 
+#include "tuner/model/CodePage.h"
 #include "tuner/model/Notifier.h"
 
 namespace names {
 
 namespace {
 
-constexpr const char* kGbk = "GBK";
-constexpr const char* kUtf8 = "UTF-8";
-constexpr size_t kCharOf32 = 4;
+using codepage::Encoding;
+
 // A character outside GBK, when only its width matters.
 constexpr size_t kWideChar = 2;
 
-class Converter {
- public:
-  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-  ~Converter() {
-    if (Usable()) iconv_close(cd_);
-  }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-
-  bool Usable() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-
-  // Converts as much of [*in, *in + *left) as fits into *room bytes at *out;
-  // false with errno on the first byte it cannot take.
-  bool Convert(const char** in, size_t* left, char** out, size_t* room) {
-    char* src = const_cast<char*>(*in);
-    const size_t r = iconv(cd_, &src, left, out, room);
-    *in = src;
-    return r != static_cast<size_t>(-1);
-  }
-
-  void Reset() { iconv(cd_, nullptr, nullptr, nullptr, nullptr); }
-
- private:
-  iconv_t cd_;
-};
-
-// Opening a converter loads the code page's module, which costs far more than
-// converting a name: each thread keeps one converter per direction, reset
-// before each use.
-Converter& Open(const char* to, const char* from) {
-  thread_local std::map<std::pair<std::string, std::string>, std::unique_ptr<Converter>> open;
-  std::unique_ptr<Converter>& converter = open[{to, from}];
-  if (!converter) converter = std::make_unique<Converter>(to, from);
-  if (converter->Usable()) converter->Reset();
-  return *converter;
-}
-
-// Calls fn(offset, size, valid) for each character of data in the encoding
-// from, as iconv delimits them; a byte that starts no character is reported
-// alone and invalid.
+// Calls fn(offset, size, valid) for each character of data in encoding; a
+// byte that starts no character is reported alone and invalid.
 template <class Fn>
-void ForEachChar(const char* from, const char* data, size_t n, Fn fn) {
-  Converter& toUtf32 = Open("UTF-32LE", from);
-  const char* in = data;
-  size_t left = n;
-  while (left > 0) {
-    char one[kCharOf32];
-    char* out = one;
-    size_t room = sizeof one;  // room for exactly one character
-    const char* start = in;
-    const bool done = toUtf32.Usable() && toUtf32.Convert(&in, &left, &out, &room);
-    if (out != one) {
-      fn(static_cast<size_t>(start - data), static_cast<size_t>(in - start), true);
-    } else if (!done) {
-      fn(static_cast<size_t>(start - data), 1, false);
-      ++in;
-      --left;
-      if (toUtf32.Usable()) toUtf32.Reset();
-    }
+void ForEachChar(Encoding encoding, const char* data, size_t n, Fn fn) {
+  for (size_t offset = 0; offset < n;) {
+    bool valid = false;
+    const size_t size = codepage::NextChar(encoding, data + offset, n - offset, &valid);
+    fn(offset, size, valid);
+    offset += size;
   }
 }
 
@@ -90,23 +35,13 @@ void ShowRefused(const std::string& character) {
 }  // namespace
 
 std::string ToText(const uint8_t* gbk, size_t n) {
-  Converter& toUtf8 = Open(kUtf8, kGbk);
+  const char* data = reinterpret_cast<const char*>(gbk);
   std::string text;
-  const char* in = reinterpret_cast<const char*>(gbk);
-  size_t left = n;
-  while (left > 0) {
-    char chunk[64];
-    char* out = chunk;
-    size_t room = sizeof chunk;
-    const bool done = toUtf8.Usable() && toUtf8.Convert(&in, &left, &out, &room);
-    const int error = errno;
-    text.append(chunk, static_cast<size_t>(out - chunk));
-    if (done || (toUtf8.Usable() && error == E2BIG)) continue;
-    text += kReplacement;  // EILSEQ, or a character cut off at the end
-    ++in;
-    --left;
-    if (toUtf8.Usable()) toUtf8.Reset();
-  }
+  ForEachChar(Encoding::kGbk, data, n, [&](size_t offset, size_t size, bool valid) {
+    if (!valid || !codepage::ConvertChar(Encoding::kGbk, Encoding::kUtf8, data + offset, size, &text)) {
+      text += kReplacement;
+    }
+  });
   return text;
 }
 
@@ -114,7 +49,7 @@ std::string ToText(const std::string& gbk) { return ToText(reinterpret_cast<cons
 
 size_t WholeCharsWithin(const std::string& gbk, size_t maxBytes) {
   size_t fits = 0;
-  ForEachChar(kGbk, gbk.data(), gbk.size(), [&](size_t offset, size_t size, bool) {
+  ForEachChar(Encoding::kGbk, gbk.data(), gbk.size(), [&](size_t offset, size_t size, bool) {
     if (offset == fits && offset + size <= maxBytes) fits = offset + size;
   });
   return fits;
@@ -122,23 +57,12 @@ size_t WholeCharsWithin(const std::string& gbk, size_t maxBytes) {
 
 Encoded ToGbk(const std::string& text) {
   Encoded result;
-  Converter& toGbk = Open(kGbk, kUtf8);
-  ForEachChar(kUtf8, text.data(), text.size(), [&](size_t offset, size_t size, bool valid) {
+  ForEachChar(Encoding::kUtf8, text.data(), text.size(), [&](size_t offset, size_t size, bool valid) {
     if (!result.ok()) return;
     if (!valid) {
       result.refused = kReplacement;
-      return;
-    }
-    const char* in = text.data() + offset;
-    size_t left = size;
-    char bytes[8];
-    char* out = bytes;
-    size_t room = sizeof bytes;
-    if (toGbk.Usable() && toGbk.Convert(&in, &left, &out, &room) && left == 0) {
-      result.bytes.append(bytes, static_cast<size_t>(out - bytes));
-    } else {
+    } else if (!codepage::ConvertChar(Encoding::kUtf8, Encoding::kGbk, text.data() + offset, size, &result.bytes)) {
       result.refused = text.substr(offset, size);
-      toGbk.Reset();
     }
   });
   if (!result.ok()) result.bytes.clear();
@@ -165,7 +89,7 @@ std::string CutText(const std::string& text, size_t maxBytes) {
   std::string cut;
   size_t width = 0;
   bool full = false;
-  ForEachChar(kUtf8, text.data(), text.size(), [&](size_t offset, size_t size, bool valid) {
+  ForEachChar(Encoding::kUtf8, text.data(), text.size(), [&](size_t offset, size_t size, bool valid) {
     if (full) return;
     const std::string character = valid ? text.substr(offset, size) : kReplacement;
     const Encoded encoded = ToGbk(character);

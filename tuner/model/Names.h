@@ -1,7 +1,8 @@
 #pragma once
 // Names between Unicode text and the processor's code page. The image, the
 // wire and the preset files hold names as GBK bytes; every string outside
-// them (model accessors, GUI, tunerctl) is UTF-8. Conversion is iconv's.
+// them (model accessors, GUI, tunerctl) is UTF-8. Conversion is the
+// system's own (CodePage.h).
 
 #include <cstddef>
 #include <cstdint>

@@ -62,7 +62,7 @@ std::string WithExtension(const std::string& path, PresetFormat format) {
 }
 
 std::string FileTitle(const std::string& path) {
-  return names::CutText(std::filesystem::path(path).stem().string(), kTitleChars);
+  return names::CutText(std::filesystem::u8path(path).stem().u8string(), kTitleChars);
 }
 
 std::vector<uint8_t> Encode(PresetFormat format, CKTV_Data& model) {

@@ -6,7 +6,7 @@
 
 #include "tuner/link/DeviceWatcher.h"
 #include "tuner/link/HidapiBackend.h"
-#include "tuner/link/UdevWatcher.h"
+#include "tuner/link/SystemDeviceWatcher.h"
 #include "tuner/sim/SimHidBackend.h"
 
 TEST(DeviceWatcher, ReportsArrivalAndRemovalOfTheProcessor) {
@@ -28,9 +28,9 @@ TEST(DeviceWatcher, ReportsArrivalAndRemovalOfTheProcessor) {
   EXPECT_EQ(changes, (std::vector<std::pair<bool, std::string>>{{false, SimHidBackend::kPath}, {true, SimHidBackend::kPath}}));
 }
 
-TEST(UdevWatcher, StopsPromptlyWhetherOrNotTheSystemSendsEvents) {
+TEST(SystemDeviceWatcher, StopsPromptlyWhetherOrNotTheSystemSendsEvents) {
   HidapiBackend backend;
-  std::unique_ptr<UdevWatcher> watcher = UdevWatcher::Start(backend, [](bool, const std::string&) {});
+  std::unique_ptr<SystemDeviceWatcher> watcher = SystemDeviceWatcher::Start(backend, [](bool, const std::string&) {});
   const auto start = std::chrono::steady_clock::now();
   watcher.reset();
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));

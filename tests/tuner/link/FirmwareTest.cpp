@@ -355,6 +355,8 @@ TEST_F(FirmwareUpdateTest, BadFilesAreRefusedWithTheirMessages) {
 }
 
 // A path naming no regular file is a file error at once, never a wait.
+// (FIFOs and device nodes are POSIX's.)
+#ifndef _WIN32
 TEST_F(FirmwareUpdateTest, FoldersFifosAndDevicesAreFileErrors) {
   RecordingNotifier recorder;
   g_bChinese = 0;
@@ -371,6 +373,7 @@ TEST_F(FirmwareUpdateTest, FoldersFifosAndDevicesAreFileErrors) {
   EXPECT_EQ(recorder.shown, std::vector<std::string>(3, "Hex File error!"));
   std::filesystem::remove(folder);
 }
+#endif
 
 TEST_F(FirmwareUpdateTest, FactoryResetNeedsALinkAndReachesTheProcessor) {
   sim->SetSlotName(3, "Mine");

@@ -99,11 +99,12 @@ class ScratchFolder {
     std::error_code ignored;
     fs::remove_all(path_, ignored);
   }
-  fs::path operator/(const std::string& name) const { return path_ / name; }
+  // Names are UTF-8 (u8path reads them so on Windows too).
+  fs::path operator/(const std::string& name) const { return path_ / fs::u8path(name); }
   const fs::path& Path() const { return path_; }
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(path_)) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(path_)) names.push_back(e.path().filename().u8string());
     return names;
   }
 

@@ -1,0 +1,7 @@
+#include "tuner/cli/Console.h"
+
+namespace cli {
+
+void PrepareConsole() {}
+
+}  // namespace cli
