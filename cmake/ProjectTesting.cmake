@@ -2,12 +2,19 @@
 include(GoogleTest)
 
 # Cross builds: every program the tests run goes through the script
-# `emulator` in the build folder, the emulator with the shim of
-# tests/emulation preloaded (scripts and benchmarks use the same script).
+# `emulator` in the build folder (scripts and benchmarks use the same
+# script): for the board, the emulator with the shim of tests/emulation
+# preloaded; for Windows, wine in a prefix of the build folder, without
+# wine's debugging chatter.
 if(CMAKE_CROSSCOMPILING_EMULATOR)
   list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " emulator)
-  file(WRITE ${PROJECT_BINARY_DIR}/emulator
-       "#!/bin/sh\nexec ${emulator} -E LD_PRELOAD=${PROJECT_BINARY_DIR}/libnopidfd.so \"$@\"\n")
+  if(WIN32)
+    file(WRITE ${PROJECT_BINARY_DIR}/emulator
+         "#!/bin/sh\nexport WINEPREFIX=\"\${WINEPREFIX:-${PROJECT_BINARY_DIR}/wine}\" WINEDEBUG=-all\nexec ${emulator} \"$@\"\n")
+  else()
+    file(WRITE ${PROJECT_BINARY_DIR}/emulator
+         "#!/bin/sh\nexec ${emulator} -E LD_PRELOAD=${PROJECT_BINARY_DIR}/libnopidfd.so \"$@\"\n")
+  endif()
   file(CHMOD ${PROJECT_BINARY_DIR}/emulator PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
        GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_BINARY_DIR}/emulator)

@@ -1,0 +1,21 @@
+# Windows: every program of the tree (the tuner, tunerctl, the tests) gets the
+# manifest of packaging/windows, so that it runs with UTF-8 as its code page
+# like on Linux. Called once, after every folder has made its targets.
+function(add_windows_resources)
+  set(manifest ${PROJECT_SOURCE_DIR}/packaging/windows/utf8.manifest)
+  set(rc ${PROJECT_BINARY_DIR}/program.rc)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/program.rc.in ${rc} @ONLY)
+  set(folders ${PROJECT_SOURCE_DIR})
+  while(folders)
+    list(POP_FRONT folders folder)
+    get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(type ${target} TYPE)
+      if(type STREQUAL "EXECUTABLE")
+        target_sources(${target} PRIVATE ${rc})
+      endif()
+    endforeach()
+    get_property(children DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+    list(APPEND folders ${children})
+  endwhile()
+endfunction()
