@@ -3,11 +3,12 @@
 // may override the names and ports for tests and demos.
 
 #include "mediahost/core/HostTimings.h"
+#include "mediahost/core/Latin1.h"
 
 #include <QString>
 
 // Where storage devices are mounted unless the command line says otherwise.
-constexpr QLatin1String DefaultMediaRoot("/run/media");
+constexpr QLatin1String DefaultMediaRoot = latin1("/run/media");
 
 // A port option's value for any free port, picked by the system when the
 // server listens (the log names the port).
