@@ -9,6 +9,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$docs/demo-state.sim" "$work/state.sim"
 rm -f "$out"
+# Windows has Arial; wine draws it with the metric-compatible font Linux has.
+"$emulator" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Arial /d 'Liberation Sans' /f >/dev/null
 (cd "$work" && "$emulator" "$tuner" --simulator=state.sim --screenshot shot.png)
 cp "$work/shot.png" "$out"
 # Width and height: bytes 16-23 of a PNG.
