@@ -26,14 +26,16 @@ bool Replace(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::error_code error;
   std::string target = path;
   if (fs::is_symlink(fs::u8path(path), error)) {
-    const fs::path resolved = fs::weakly_canonical(fs::u8path(path), error);
+    // Written where the link leads, so the link stays; a link that leads
+    // nowhere (or in a circle) names no file to replace.
+    const fs::path resolved = fs::canonical(fs::u8path(path), error);
     if (error) return false;
     target = resolved.u8string();
   }
   const fs::file_status status = fs::status(fs::u8path(target), error);
   if (fs::exists(status) && !fs::is_regular_file(status)) return false;
   const std::string temporary = TemporaryPathBeside(target);
-  if (os::WriteNew(temporary, bytes) && os::MoveOver(temporary, target)) return true;
+  if (os::WriteNew(temporary, bytes, target) && os::MoveOver(temporary, target)) return true;
   fs::remove(fs::u8path(temporary), error);
   return false;
 }

@@ -19,8 +19,10 @@ namespace datafile {
 std::optional<std::vector<uint8_t>> ReadRegular(const std::string& path, size_t maxBytes);
 
 // Replaces the file at `path` (or the file a symbolic link there points to)
-// with `bytes`, flushed to the disk. False, with any earlier file kept, when
-// the target exists but is not a regular file or anything fails.
+// with `bytes`, flushed to the disk, keeping the old file's mode and owner
+// where the system has them. False, with any earlier file kept, when the
+// target exists but is not a regular file, a link there leads to nothing, or
+// anything fails.
 bool Replace(const std::string& path, const std::vector<uint8_t>& bytes);
 
 }  // namespace datafile

@@ -48,7 +48,9 @@ std::optional<std::vector<uint8_t>> ReadRegular(const std::string& path, size_t 
   return bytes;
 }
 
-bool os::WriteNew(const std::string& path, const std::vector<uint8_t>& bytes) {
+// Mode and owner are POSIX notions; a new file here inherits the folder's
+// access rules as the replaced one did.
+bool os::WriteNew(const std::string& path, const std::vector<uint8_t>& bytes, const std::string& /*like*/) {
   const Handle file(CreateFileW(wintext::Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.valid()) return false;
