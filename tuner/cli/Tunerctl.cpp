@@ -22,6 +22,29 @@ namespace {
 
 constexpr int kConnectTimeoutMs = 15000;
 
+// Why the simulator's state path cannot serve, or nothing when it names a
+// readable file or one still to be made in an existing folder. Told before
+// anything runs, as a run on a factory-fresh processor would only fail at
+// its save.
+std::optional<std::string> StatePathProblem(const std::string& stateFile) {
+  namespace fs = std::filesystem;
+  const fs::path path = fs::u8path(stateFile);
+  std::error_code error;
+  const fs::file_status entry = fs::symlink_status(path, error);
+  if (error && error != std::errc::no_such_file_or_directory) return error.message();
+  if (fs::is_symlink(entry)) {
+    if (fs::exists(fs::status(path, error))) return std::nullopt;
+    if (!error || error == std::errc::no_such_file_or_directory) return tr2("链接指向不存在的文件", "a link to nothing");
+    return error.message();
+  }
+  if (fs::exists(entry)) return std::nullopt;
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  const fs::file_status parent = fs::status(folder, error);
+  if (error) return error.message();
+  if (!fs::is_directory(parent)) return tr2("所在文件夹不是文件夹", "its folder is no folder");
+  return std::nullopt;
+}
+
 // Runs the owner's side of the link until the wanted notification was
 // handled; false when the link failed or nothing came in time.
 bool RunLink(Connection& link, LinkEventQueue& events, int wantedMsg, LinkOutcome* outcome) {
@@ -118,16 +141,25 @@ int Tunerctl::WithBackend(const std::function<int(HidBackend&)>& work) {
     return work(backend);
   }
   auto sim = std::make_shared<ProcessorSimulator>();
-  if (std::error_code missing; !stateFile_.empty() && std::filesystem::exists(std::filesystem::u8path(stateFile_), missing) && !sim->Load(stateFile_)) {
-    std::fprintf(stderr, "%s\n", tr2("文件错误!", "error for file!"));
-    return kExitUsage;
+  if (!stateFile_.empty()) {
+    std::optional<std::string> problem = StatePathProblem(stateFile_);
+    std::error_code missing;
+    if (!problem && std::filesystem::exists(std::filesystem::u8path(stateFile_), missing) && !sim->Load(stateFile_)) {
+      problem = tr2("无法从中读取模拟器状态", "no simulator state can be read from it");
+    }
+    if (problem) {
+      std::fprintf(stderr, "%s %s: %s\n", tr2("文件错误!", "error for file!"), stateFile_.c_str(), problem->c_str());
+      return kExitUsage;
+    }
   }
   SimHidBackend backend(sim, stateFile_);
   runningSimulator_ = sim.get();
   const int status = work(backend);
   runningSimulator_ = nullptr;
-  if (!stateFile_.empty() && !sim->Save(stateFile_)) {
-    std::fprintf(stderr, "%s\n", tr2("保存文件错误!", "save File Error!"));
+  // A run refused the processor (in use elsewhere) has touched nothing, and
+  // must not write the state the running program will save.
+  if (!stateFile_.empty() && backend.WasOpened() && !sim->Save(stateFile_)) {
+    std::fprintf(stderr, "%s %s\n", tr2("保存文件错误!", "save File Error!"), stateFile_.c_str());
     return kExitUsage;
   }
   return status;

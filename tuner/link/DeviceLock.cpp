@@ -19,6 +19,12 @@ DeviceLock::Outcome DeviceLock::Take(const std::string& path, std::unique_ptr<De
   return Outcome::kLocked;
 }
 
+DeviceLock::Outcome DeviceLock::TakeFile(const std::string& path, std::unique_ptr<DeviceLock>* lock) {
+  const int made = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+  if (made >= 0) ::close(made);
+  return Take(path, lock);
+}
+
 bool DeviceLock::IsHeld(const std::string& path) {
   std::unique_ptr<DeviceLock> probe;
   return Take(path, &probe) == Outcome::kHeldElsewhere;

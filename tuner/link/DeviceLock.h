@@ -16,6 +16,10 @@ class DeviceLock {
 
   // Takes the lock on path; *lock holds it on kLocked.
   static Outcome Take(const std::string& path, std::unique_ptr<DeviceLock>* lock);
+  // Takes the lock on a lock file of our own at path, made when missing. Only
+  // a file never replaced can carry the lock: one renamed over would leave
+  // the holder locking a file nobody opens any more.
+  static Outcome TakeFile(const std::string& path, std::unique_ptr<DeviceLock>* lock);
   // Whether any open of path (in this or another process) holds the lock.
   static bool IsHeld(const std::string& path);
 

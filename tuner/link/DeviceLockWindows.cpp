@@ -59,6 +59,13 @@ DeviceLock::Outcome DeviceLock::Take(const std::string& path, std::unique_ptr<De
   return Outcome::kLocked;
 }
 
+DeviceLock::Outcome DeviceLock::TakeFile(const std::string& path, std::unique_ptr<DeviceLock>* lock) {
+  HANDLE made = CreateFileW(wintext::Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (made != INVALID_HANDLE_VALUE) CloseHandle(made);
+  return Take(path, lock);
+}
+
 bool DeviceLock::IsHeld(const std::string& path) {
   std::unique_ptr<DeviceLock> probe;
   return Take(path, &probe) == Outcome::kHeldElsewhere;

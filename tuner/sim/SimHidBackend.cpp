@@ -1,5 +1,8 @@
 #include "tuner/sim/SimHidBackend.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "tuner/link/DeviceLock.h"
 
 namespace {
@@ -28,10 +31,19 @@ class SimDevice : public HidDevice {
   std::unique_ptr<DeviceLock> lock_;
 };
 
+// Beside the file the state path leads to, so that every spelling of one
+// state shares one lock; a state is replaced on each save, its lock file never.
+std::string LockFileFor(const std::string& stateFile) {
+  if (stateFile.empty()) return {};
+  std::error_code error;
+  const std::filesystem::path resolved = std::filesystem::weakly_canonical(std::filesystem::u8path(stateFile), error);
+  return (error ? stateFile : resolved.u8string()) + ".lock";
+}
+
 }  // namespace
 
 SimHidBackend::SimHidBackend(std::shared_ptr<ProcessorSimulator> simulator, std::string stateFile)
-    : simulator_(std::move(simulator)), stateFile_(std::move(stateFile)) {}
+    : simulator_(std::move(simulator)), lockFile_(LockFileFor(stateFile)) {}
 
 std::vector<HidDeviceInfo> SimHidBackend::Enumerate() {
   if (!simulator_->IsPlugged()) return {};
@@ -41,16 +53,16 @@ std::vector<HidDeviceInfo> SimHidBackend::Enumerate() {
 std::unique_ptr<HidDevice> SimHidBackend::Open(const std::string& path) {
   const uint64_t generation = simulator_->Generation();
   std::unique_ptr<DeviceLock> lock;
-  // A state file not written yet has nothing to guard.
   inUse_ = IsHeld(path) ||
-           (path == kPath && !stateFile_.empty() && DeviceLock::Take(stateFile_, &lock) == DeviceLock::Outcome::kHeldElsewhere);
+           (path == kPath && !lockFile_.empty() && DeviceLock::TakeFile(lockFile_, &lock) == DeviceLock::Outcome::kHeldElsewhere);
   if (path != kPath || inUse_ || !simulator_->TryOpen(generation)) {
     lastError_ = "cannot open " + path + (inUse_ ? ": in use by another program" : ": no such device");
     return nullptr;
   }
+  opened_ = true;
   return std::make_unique<SimDevice>(simulator_, generation, std::move(lock));
 }
 
 bool SimHidBackend::IsHeld(const std::string& path) {
-  return path == kPath && (simulator_->IsOpen() || (!stateFile_.empty() && DeviceLock::IsHeld(stateFile_)));
+  return path == kPath && (simulator_->IsOpen() || (!lockFile_.empty() && DeviceLock::IsHeld(lockFile_)));
 }

@@ -45,6 +45,7 @@ TEST(TunerctlFirmware, UpdateLogsEveryPacketAndTheProcessorSaysSo) {
   EXPECT_EQ(id.status, 0);
   EXPECT_EQ(id.out, "DSD-770-31EQ-V3.0\nfirmware updated 1 time\n");
   std::remove(state.c_str());
+  std::remove((state + ".lock").c_str());
   std::remove(image.c_str());
 }
 
@@ -78,4 +79,5 @@ TEST(TunerctlFirmware, FactoryResetAsksUnlessTold) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(Tunerctl("--simulator=" + state + " slot list").out.find("Keep me"), std::string::npos);
   std::remove(state.c_str());
+  std::remove((state + ".lock").c_str());
 }

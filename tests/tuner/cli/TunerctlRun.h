@@ -37,7 +37,10 @@ inline std::string TempPath(const char* name) {
 struct SimulatedProcessor {
   std::string state;
   explicit SimulatedProcessor(const char* name) : state(TempPath(name)) {}
-  ~SimulatedProcessor() { std::remove(state.c_str()); }
+  ~SimulatedProcessor() {
+    std::remove(state.c_str());
+    std::remove((state + ".lock").c_str());
+  }
   ProgramRun Run(const std::string& args, bool withStderr = false) const {
     return Tunerctl("--simulator=" + state + " " + args, withStderr);
   }

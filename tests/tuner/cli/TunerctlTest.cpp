@@ -59,6 +59,7 @@ TEST(Tunerctl, StateFileKeepsTheVirtualProcessorBetweenRuns) {
   EXPECT_EQ(bad.status, 2);
   EXPECT_NE(bad.out.find("error for file!"), std::string::npos);
   std::filesystem::remove(state);
+  std::filesystem::remove(state + ".lock");
 }
 
 TEST(Tunerctl, AProcessorHeldByAnotherProgramIsRefusedAsInUse) {
@@ -67,13 +68,14 @@ TEST(Tunerctl, AProcessorHeldByAnotherProgramIsRefusedAsInUse) {
   {
     // This test stands for the other program: it holds the processor's lock.
     std::unique_ptr<DeviceLock> other;
-    ASSERT_EQ(DeviceLock::Take(state, &other), DeviceLock::Outcome::kLocked);
+    ASSERT_EQ(DeviceLock::TakeFile(state + ".lock", &other), DeviceLock::Outcome::kLocked);
     const ProgramRun held = Tunerctl("--simulator=" + state + " identify", true);
     EXPECT_EQ(held.status, 1);
     EXPECT_EQ(held.out, "the processor is in use by another program\n");
   }
   EXPECT_EQ(Tunerctl("--simulator=" + state + " identify").status, 0);
   std::filesystem::remove(state);
+  std::filesystem::remove(state + ".lock");
 }
 
 // Whatever the path names, only a regular file holding a state is read: the
