@@ -85,7 +85,8 @@ Tunerctl::Tunerctl(CLI::App& app) : app_(app) {
   // A bare --simulator must not take the command as its state file.
   simulator_ = app.add_option("--simulator", stateFile_,
                               "talk to the built-in processor simulator, not USB; with =STATEFILE its memory is "
-                              "loaded from STATEFILE when it exists and saved back to it at the end")
+                              "loaded from STATEFILE when it exists and saved back to it at the end; STATEFILE.lock beside "
+                              "it shows the processor in use")
                    ->expected(0, 1)
                    ->allow_extra_args(false)
                    ->type_name("[=STATEFILE]");
