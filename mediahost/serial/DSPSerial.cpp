@@ -231,12 +231,8 @@ void DSPSerial::handle(const Frame& frame)
 {
     if (frame.head == HeadAcknowledge)
         return;
-    for (const Received& row : received_) {
-        if (row.group == frame.group && (row.command == AnyCommand || row.command == frame.command)) {
-            (this->*row.handler)(frame);
-            return;
-        }
-    }
+    if (const Received* row = findRow(received_, frame))
+        (this->*row->handler)(frame);
 }
 
 void DSPSerial::receiveOutputBlock(const Frame& frame)

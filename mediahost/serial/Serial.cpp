@@ -139,23 +139,15 @@ void Serial::receive(const QByteArray& bytes)
     busy_ = false;
 }
 
-const Serial::Handler* Serial::find(const Handler* table, int rows, const Frame& frame)
-{
-    for (int i = 0; i < rows; ++i)
-        if (table[i].group == frame.group && (table[i].command == AnyCommand || table[i].command == frame.command))
-            return &table[i];
-    return nullptr;
-}
-
 void Serial::handle(const Frame& frame)
 {
     if (!dspReady_)
         return;
     if (frame.head == HeadWrite) {
-        if (const Handler* row = find(writes_, int(std::size(writes_)), frame))
+        if (const Handler* row = findRow(writes_, frame))
             (this->*row->run)(frame);
     } else if (frame.head == HeadRequest) {
-        if (const Handler* row = find(reads_, int(std::size(reads_)), frame))
+        if (const Handler* row = findRow(reads_, frame))
             (this->*row->run)(frame);
         else if (frame.group == GroupSystem || frame.group == GroupBrowser)
             answer(frame.group, frame.command, QByteArray());

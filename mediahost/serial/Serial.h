@@ -69,7 +69,6 @@ private:
 
     void poll() override;
     void handle(const Frame& frame) override;
-    static const Handler* find(const Handler* table, int rows, const Frame& frame);
 
     void readOutputBlock(const Frame& request);
     void readStatus(const Frame& request);

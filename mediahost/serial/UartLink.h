@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <array>
+#include <cstddef>
 #include <optional>
 
 class UartLink : public QObject {
@@ -21,6 +22,17 @@ public:
     static constexpr int MaxOutputBlocks = 12;
     // A dispatch row for every command of its group.
     static constexpr int AnyCommand = -1;
+
+    // The first row of a dispatch table (rows with group and command) that
+    // takes the frame; nullptr when none does.
+    template <class Row, std::size_t N>
+    static const Row* findRow(const Row (&rows)[N], const Frame& frame)
+    {
+        for (const Row& row : rows)
+            if (row.group == frame.group && (row.command == AnyCommand || row.command == frame.command))
+                return &row;
+        return nullptr;
+    }
 
     bool isOpen() const { return port_.isOpen(); }
     int pollInterval() const { return pollTimer_.interval(); }
