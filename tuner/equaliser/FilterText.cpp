@@ -4,6 +4,7 @@
 #include <cctype>
 #include <sstream>
 
+#include "tuner/equaliser/TextLines.h"
 #include "tuner/equaliser/TextNumbers.h"
 #include "tuner/model/Globals.h"
 #include "tuner/model/ValueTables.h"
@@ -115,21 +116,16 @@ std::optional<double> Preamp(const std::string& rest) {
 
 FilterText ParseFilterText(std::string_view text) {
   FilterText parsed;
-  int lineNumber = 0;
-  size_t start = 0;
-  while (start <= text.size()) {
-    const size_t end = std::min(text.find('\n', start), text.size());
-    const std::string line = Trimmed(text.substr(start, end - start));
-    start = end + 1;
-    ++lineNumber;
-    if (line.empty() || line[0] == '#') continue;
+  ForEachLine(text, [&](int lineNumber, std::string_view whole) {
+    const std::string line = Trimmed(whole);
+    if (line.empty() || line[0] == '#') return;
     std::string number, rest;
     if (SplitHead(line, "FILTER", number, rest)) {
       std::string reason;
       std::optional<TextFilter> f = ParseFilter(Tokens(rest), reason);
       if (!f) {
         parsed.skipped.push_back({lineNumber, line, reason});
-        continue;
+        return;
       }
       f->name = number.empty() ? "Filter (line " + std::to_string(lineNumber) + ")" : "Filter " + number;
       parsed.filters.push_back(*f);
@@ -138,7 +134,7 @@ FilterText ParseFilterText(std::string_view text) {
     } else {
       parsed.skipped.push_back({lineNumber, line, tr2("未知行", "unknown line")});
     }
-  }
+  });
   return parsed;
 }
 

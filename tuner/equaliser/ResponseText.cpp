@@ -1,8 +1,10 @@
 #include "tuner/equaliser/ResponseText.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
+#include "tuner/equaliser/TextLines.h"
 #include "tuner/equaliser/TextNumbers.h"
 #include "tuner/model/Globals.h"
 
@@ -11,52 +13,155 @@ namespace {
 
 constexpr int kFewestPoints = 2;
 
-// Commas separate fields unless semicolons do (then a comma is a decimal comma).
-std::vector<std::string_view> Fields(std::string_view line) {
-  const char* separators = line.find(';') == std::string_view::npos ? " \t\r,;" : " \t\r;";
-  std::vector<std::string_view> fields;
-  size_t i = 0;
-  while (i < line.size()) {
-    i = line.find_first_not_of(separators, i);
-    if (i == std::string_view::npos) break;
-    const size_t end = std::min(line.find_first_of(separators, i), line.size());
-    fields.push_back(line.substr(i, end - i));
-    i = end;
+std::string LineError(int line, const std::string& what) {
+  return tr2("第 ", "line ") + std::to_string(line) + tr2(" 行: ", ": ") + what;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Fields of a line as the common exports separate them: tabs or semicolons
+// when there are any (then commas and points belong to the numbers), else
+// blanks (a comma that ends a field goes with the blank), else commas.
+// Quoted fields keep their separators.
+std::vector<std::string> Fields(std::string_view line) {
+  bool quoted = false, strong = false, blank = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    strong |= c == '\t' || c == ';';
+    blank |= IsBlank(c) && i > 0 && !IsBlank(line[i - 1]) && line.find_first_not_of(" \t,", i) != std::string_view::npos;
   }
+  const auto separates = [&](char c) {
+    if (strong) return c == '\t' || c == ';';
+    return blank ? IsBlank(c) : c == ',';
+  };
+  std::vector<std::string> fields;
+  std::string field;
+  quoted = false;
+  const auto finish = [&] {
+    const size_t first = field.find_first_not_of(" \t");
+    const size_t last = field.find_last_not_of(blank && !strong ? " \t," : " \t");
+    if (first != std::string::npos && last != std::string::npos && first <= last) fields.push_back(field.substr(first, last - first + 1));
+    field.clear();
+  };
+  for (const char c : line) {
+    if (c == '"') {
+      quoted = !quoted;
+    } else if (!quoted && separates(c)) {
+      finish();
+    } else {
+      field += c;
+    }
+  }
+  finish();
   return fields;
+}
+
+// Which mark a number uses for its decimals, when its text tells: "85,16"
+// and "1.000,5" have a decimal comma, "85.16" and "1,000.49" a decimal
+// point; "1,000" and "20.000" could be either.
+enum class Decimal { kUnknown, kPoint, kComma };
+
+Decimal DecimalOf(const std::string& n) {
+  const size_t comma = n.rfind(','), point = n.rfind('.');
+  if (comma != std::string::npos && point != std::string::npos) return comma > point ? Decimal::kComma : Decimal::kPoint;
+  const size_t mark = comma != std::string::npos ? comma : point;
+  if (mark == std::string::npos) return Decimal::kUnknown;
+  const char c = n[mark];
+  if (n.find(c) != mark) return c == ',' ? Decimal::kPoint : Decimal::kComma;  // repeated: a thousands separator
+  const size_t digits = n.find_first_not_of("0123456789", mark + 1);
+  const size_t decimals = (digits == std::string::npos ? n.size() : digits) - mark - 1;
+  if (decimals == 3) return Decimal::kUnknown;
+  return c == ',' ? Decimal::kComma : Decimal::kPoint;
+}
+
+bool AllDigits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// "1,000,000": one to three digits, then groups of exactly three.
+bool GroupedByThousands(std::string_view whole, char group) {
+  size_t from = 0;
+  for (size_t part = 0;; ++part) {
+    const size_t end = std::min(whole.find(group, from), whole.size());
+    const std::string_view digits = whole.substr(from, end - from);
+    if (!AllDigits(digits) || digits.size() > 3 || (part > 0 && digits.size() != 3)) return false;
+    if (end == whole.size()) return true;
+    from = end + 1;
+  }
+}
+
+// A number with the given decimal mark and, before it, thousands separators.
+std::optional<double> MeasuredNumber(std::string n, Decimal decimal) {
+  const char mark = decimal == Decimal::kComma ? ',' : '.';
+  const char group = decimal == Decimal::kComma ? '.' : ',';
+  const size_t sign = n.find_first_not_of("+-");
+  const size_t whole = std::min(n.find(mark), n.size());
+  if (sign == std::string::npos || n.find(group, whole) != std::string::npos) return std::nullopt;
+  if (n.find(group) != std::string::npos) {
+    if (!GroupedByThousands(std::string_view(n).substr(sign, whole - sign), group)) return std::nullopt;
+    n.erase(std::remove(n.begin(), n.end(), group), n.end());
+  }
+  std::replace(n.begin(), n.end(), ',', '.');
+  return ParseNumber(n);
+}
+
+struct Row {
+  int line;
+  std::vector<std::string> fields;
+};
+
+// The decimal mark of the whole text: the first number that tells; when none
+// does, a decimal comma with semicolons and a point otherwise.
+Decimal DecimalOfText(const std::vector<Row>& rows, bool semicolons) {
+  for (const Row& r : rows) {
+    for (size_t f = 0; f < std::min<size_t>(2, r.fields.size()); ++f) {
+      const Decimal d = DecimalOf(r.fields[f]);
+      if (d != Decimal::kUnknown) return d;
+    }
+  }
+  return semicolons ? Decimal::kComma : Decimal::kPoint;
+}
+
+bool StartsLikeANumber(const std::string& field) {
+  const size_t i = field.find_first_not_of("+-");
+  return i != std::string::npos && (std::isdigit(static_cast<unsigned char>(field[i])) || field[i] == '.' || field[i] == ',');
 }
 
 }  // namespace
 
 ResponseText ParseResponseText(std::string_view text) {
   ResponseText r;
-  int lineNumber = 0;
-  size_t start = 0;
-  while (start <= text.size()) {
-    const size_t end = std::min(text.find('\n', start), text.size());
-    const std::string_view line = text.substr(start, end - start);
-    start = end + 1;
-    ++lineNumber;
-    const std::vector<std::string_view> f = Fields(line);
-    if (f.empty() || f[0][0] == '*' || f[0][0] == '#') continue;
-    const std::optional<double> hz = ParseNumber(f[0]);
-    const std::optional<double> db = f.size() >= 2 ? ParseNumber(f[1]) : std::nullopt;
+  std::vector<Row> rows;
+  bool semicolons = false;
+  ForEachLine(text, [&](int number, std::string_view line) {
+    std::vector<std::string> fields = Fields(line);
+    if (fields.empty() || fields[0][0] == '*' || fields[0][0] == '#') return;
+    // Column titles and notes above the first point.
+    if (rows.empty() && !StartsLikeANumber(fields[0])) return;
+    semicolons |= line.find(';') != std::string_view::npos;
+    rows.push_back({number, std::move(fields)});
+  });
+  const Decimal decimal = DecimalOfText(rows, semicolons);
+  for (const Row& row : rows) {
+    const std::optional<double> hz = MeasuredNumber(row.fields[0], decimal);
+    const std::optional<double> db = row.fields.size() >= 2 ? MeasuredNumber(row.fields[1], decimal) : std::nullopt;
     if (!hz || !db) {
-      if (r.points.empty() && !hz) continue;  // a column title
-      r.error = tr2("第 ", "line ") + std::to_string(lineNumber) + tr2(" 行: 不是频率和电平", ": not a frequency and a level");
+      r.error = LineError(row.line, tr2("不是频率和电平", "not a frequency and a level"));
       return r;
     }
     if (*hz <= 0) {
-      r.error = tr2("第 ", "line ") + std::to_string(lineNumber) + tr2(" 行: 频率不大于 0 Hz", ": frequency not above 0 Hz");
+      r.error = LineError(row.line, tr2("频率不大于 0 Hz", "frequency not above 0 Hz"));
+      return r;
+    }
+    if (!r.points.empty() && *hz <= r.points.back().hz) {
+      r.error = LineError(row.line, FormatFixed(*hz, 2) + tr2(" Hz 不大于上一行的 ", " Hz does not increase from the line before (") +
+                                        FormatFixed(r.points.back().hz, 2) + tr2(" Hz", " Hz)"));
       return r;
     }
     r.points.push_back({*hz, *db});
   }
-  std::stable_sort(r.points.begin(), r.points.end(),
-                   [](const ResponsePoint& a, const ResponsePoint& b) { return a.hz < b.hz; });
-  r.points.erase(std::unique(r.points.begin(), r.points.end(),
-                             [](const ResponsePoint& a, const ResponsePoint& b) { return a.hz == b.hz; }),
-                 r.points.end());
   if (r.points.size() < kFewestPoints) r.error = tr2("少于两个频率和电平点", "fewer than two points of frequency and level");
   return r;
 }

@@ -1,9 +1,9 @@
 #pragma once
 // Frequency-response text as measurement programs export it: one point a
 // line, frequency in Hz and level in dB (a phase after them is ignored),
-// separated by blanks, tabs, commas or semicolons (with semicolons a
-// comma is a decimal comma); lines starting with "*"
-// or "#" are comments. Pure text, no files.
+// separated by tabs, semicolons, blanks or commas; thousands separators and
+// decimal commas as the program's locale wrote them; lines starting with
+// "*" or "#" are comments. Pure text, no files.
 
 #include <string>
 #include <string_view>
@@ -24,8 +24,9 @@ struct ResponseText {
   bool Ok() const { return error.empty(); }
 };
 
-// A header line before the first point (a column title) is allowed; any
-// other line that is not a point is an error naming its line.
+// Lines before the first point that do not start with a number (titles,
+// notes) are skipped; after it, a line that is not a point, or a frequency
+// that does not increase, is an error naming its line.
 ResponseText ParseResponseText(std::string_view text);
 
 // The level at every grid point, interpolated over the logarithm of the

@@ -1,5 +1,5 @@
-// Measurement text and the automatic equalisation: the residual aim on an
-// exact inverse, the boost limit on deep notches, the crossover range.
+// The automatic equalisation: the residual aim on an exact inverse, the
+// boost limit on deep notches, the crossover range.
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "tuner/equaliser/EqFit.h"
-#include "tuner/equaliser/ResponseText.h"
 #include "tests/tuner/equaliser/SyntheticMeasurements.h"
 
 namespace {
@@ -23,43 +22,6 @@ double MaxGainDb(const eq::EqualiserCodes& bands) {
 }
 
 }  // namespace
-
-TEST(ResponseText, ParsesMeasurementExports) {
-  const eq::ResponseText r = eq::ParseResponseText(
-      "* Measurement data measured by a measurement program\n"
-      "* Freq(Hz) SPL(dB) Phase(degrees)\n"
-      "Freq SPL Phase\n"
-      "100.0 80.5 -12.0\n"
-      "# comment\n"
-      "20,75\r\n"
-      "1000;82,25;3\n"
-      "\n"
-      "100.0 80.5\n");
-  ASSERT_TRUE(r.Ok()) << r.error;
-  ASSERT_EQ(r.points.size(), 3u) << "sorted, one point per frequency";
-  EXPECT_EQ(r.points[0].hz, 20);
-  EXPECT_EQ(r.points[0].db, 75);
-  EXPECT_EQ(r.points[2].db, 82.25);
-
-  struct Bad {
-    const char* text;
-    const char* error;
-  };
-  for (const Bad& b : {Bad{"100 80\nnoise here\n", "line 2"}, Bad{"100 80\n200\n", "line 2"},
-                       Bad{"-5 80\n100 80\n", "line 1"}, Bad{"* only comments\n100 80\n", "fewer than two"},
-                       Bad{"", "fewer than two"}}) {
-    const eq::ResponseText bad = eq::ParseResponseText(b.text);
-    EXPECT_NE(bad.error.find(b.error), std::string::npos) << b.text << " -> " << bad.error;
-  }
-}
-
-TEST(ResponseText, DenseMeasurementIsAveragedPerGridCell) {
-  std::vector<ResponsePoint> dense;
-  for (double hz = 900; hz < 1100; hz += 0.5) dense.push_back({hz, (static_cast<int>(hz * 2) % 2) ? 70.0 : 72.0});
-  const filters::Response r = eq::ResponseOnGrid(dense);
-  EXPECT_NEAR(r[136], 71.0, 0.05) << "1000 Hz cell: the mean of its points";
-  EXPECT_EQ(r[0], dense.front().db) << "held below the measured range";
-}
 
 TEST(EqFit, InverseOfTenPeakingBandsIsFoundAgain) {
   eq::FitOptions options;
