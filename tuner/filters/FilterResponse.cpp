@@ -1,5 +1,6 @@
 #include "tuner/filters/FilterResponse.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -20,6 +21,7 @@ constexpr int kCrossoverOrders = 8;
 // curve that can be summed and drawn, never -inf or NaN.
 constexpr double kMinPower = std::numeric_limits<double>::min();
 constexpr double kMaxPower = std::numeric_limits<double>::max();
+constexpr double kDegreesPerRadian = 180.0 / 3.14159265358979323846;
 
 // One biquad, already divided by a0.
 struct Section {
@@ -218,10 +220,8 @@ bool CrossoverIsFlat(const FilterDesign& d) {
   return d.type == kHighPass ? d.frequency == 20 : d.frequency == 20000;
 }
 
-}  // namespace
-
-void ComputeResponse(const FilterDesign& d, Response& out) {
-  Section sections[kMaxSections];
+// The sections of the filter; none when it is flat.
+int DesignSections(const FilterDesign& d, Section* sections) {
   int count = 0;
   switch (d.type) {
     case kPeaking:
@@ -241,11 +241,62 @@ void ComputeResponse(const FilterDesign& d, Response& out) {
     default:
       break;
   }
+  return count;
+}
+
+// The same evaluation as Evaluate's, kept complex and multiplied into inOut:
+// N and D carry the same factor e^jw, so their quotient is H(e^jw).
+void MultiplyEvaluated(const Section* sections, int count, ComplexResponse& inOut) {
+  const GridAngles& g = Angles();
+  for (int i = 0; i < kGridPoints; ++i) {
+    const double c = g.cos[i], s = g.sin[i];
+    std::complex<double> h = 1.0;
+    for (int k = 0; k < count; ++k) {
+      const Section& q = sections[k];
+      h *= std::complex<double>(q.b0 * c + q.b1 + q.b2 * c, (q.b0 - q.b2) * s) /
+           std::complex<double>(c + q.a1 + q.a2 * c, (1.0 - q.a2) * s);
+    }
+    // A design far outside its ranges (a blank record) may divide by zero;
+    // it is silence rather than a NaN that would spoil every sum it joins.
+    inOut[i] = std::isfinite(h.real()) && std::isfinite(h.imag()) ? inOut[i] * h : 0.0;
+  }
+}
+
+}  // namespace
+
+void ComputeResponse(const FilterDesign& d, Response& out) {
+  Section sections[kMaxSections];
+  const int count = DesignSections(d, sections);
   if (count == 0) {
     out.fill(0.0);
     return;
   }
   Evaluate(sections, count, out);
+}
+
+void ComputeComplexResponse(const FilterDesign& d, ComplexResponse& out) {
+  out.fill(1.0);
+  MultiplyComplexResponse(d, out);
+}
+
+void MultiplyComplexResponse(const FilterDesign& d, ComplexResponse& inOut) {
+  Section sections[kMaxSections];
+  const int count = DesignSections(d, sections);
+  if (count > 0) MultiplyEvaluated(sections, count, inOut);
+}
+
+void ComputePhase(const FilterDesign& d, Response& degrees) {
+  ComplexResponse h;
+  ComputeComplexResponse(d, h);
+  PhaseDegrees(h, degrees);
+}
+
+void MagnitudeDb(const ComplexResponse& h, Response& db) {
+  for (int i = 0; i < kGridPoints; ++i) db[i] = 10.0 * std::log10(std::clamp(std::norm(h[i]), kMinPower, kMaxPower));
+}
+
+void PhaseDegrees(const ComplexResponse& h, Response& degrees) {
+  for (int i = 0; i < kGridPoints; ++i) degrees[i] = std::arg(h[i]) * kDegreesPerRadian;
 }
 
 }  // namespace filters

@@ -1,6 +1,7 @@
 #pragma once
-// Magnitude response of one equaliser band or crossover filter, modelled as a
-// cascade of digital biquad sections at 96 kHz and evaluated on the grid.
+// Response of one equaliser band or crossover filter, modelled as a cascade
+// of digital biquad sections at 96 kHz and evaluated on the grid: its
+// magnitude, and its complex gain for phase and acoustic sums.
 
 #include "tuner/filters/FrequencyGrid.h"
 
@@ -31,5 +32,18 @@ inline bool operator!=(const FilterDesign& a, const FilterDesign& b) { return !(
 
 // Fills out with the filter's value in dB at every grid point.
 void ComputeResponse(const FilterDesign& design, Response& out);
+
+// The filter's complex gain H(e^jw) at every grid point (1 where it is flat),
+// from the same sections as its magnitude.
+void ComputeComplexResponse(const FilterDesign& design, ComplexResponse& out);
+// inOut times the filter's complex gain: a cascade without a copy per filter.
+void MultiplyComplexResponse(const FilterDesign& design, ComplexResponse& inOut);
+// The filter's phase in degrees, -180 ... +180.
+void ComputePhase(const FilterDesign& design, Response& degrees);
+
+// Level in dB (silence floored, never -inf) and phase in degrees (-180 ...
+// +180, 0 for silence) of complex gains.
+void MagnitudeDb(const ComplexResponse& h, Response& db);
+void PhaseDegrees(const ComplexResponse& h, Response& degrees);
 
 }  // namespace filters

@@ -2,11 +2,13 @@
 // The fixed 241-point frequency grid on which every response is computed.
 
 #include <array>
+#include <complex>
 
 namespace filters {
 
 constexpr int kGridPoints = 241;
 using Response = std::array<double, kGridPoints>;
+using ComplexResponse = std::array<std::complex<double>, kGridPoints>;
 
 // Grid frequencies in Hz, index 0 (19.7 Hz) to 240 (20000 Hz).
 extern const std::array<double, kGridPoints> kGridHz;

@@ -1,0 +1,31 @@
+#pragma once
+// What a listener hears where several speakers meet: each channel's complex
+// gain on the grid (its filters, level, polarity and delay) and the complex
+// sum of a set of channels, so that crossovers that cancel show as notches.
+
+#include <vector>
+
+#include "tuner/filters/FilterResponse.h"
+
+namespace filters {
+
+// One output channel on its way to its speaker.
+struct ChannelPath {
+  std::vector<FilterDesign> filters;  // bands, high-pass, low-pass
+  double gainDb = 0.0;
+  bool inverted = false;
+  double delaySeconds = 0.0;
+  bool silent = false;  // muted, or its gain switched off
+};
+
+// The filters alone, the curve the graph draws for the channel.
+void FiltersComplex(const ChannelPath& path, ComplexResponse& out);
+// Filters, level, polarity and delay (a delay of t turns the phase by
+// -360 f t degrees); zero when silent.
+void ChannelComplex(const ChannelPath& path, ComplexResponse& out);
+// Phase of the filters with polarity and delay, in degrees (-180 ... +180).
+void ChannelPhase(const ChannelPath& path, Response& degrees);
+// The complex sum of the channels' ChannelComplex.
+void SumOfChannels(const std::vector<ChannelPath>& paths, ComplexResponse& out);
+
+}  // namespace filters
