@@ -43,14 +43,29 @@ if [ -z "${parts##* mediahost *}" ]; then
         || fail "the unit does not start the packaged program with the board's ports and media root"
     grep -qx 'WorkingDirectory=/usr/lib/mediahost' "$unit" || fail "the unit's working directory is not the program's"
     grep -qx 'Restart=on-failure' "$unit" || fail "the unit does not restart on failure"
-    # Checked inside the unpacked package, so the paths it names must exist
-    # there; the system's own units stand beside it for its dependencies.
-    cp -rn /usr/lib/systemd/system/. "$work/mediahost/usr/lib/systemd/system/"
-    if SYSTEMD_LOG_LEVEL=notice systemd-analyze verify --root="$work/mediahost" /usr/lib/systemd/system/mediahost.service \
-        >"$work/verify.log" 2>&1 && ! grep -q mediahost "$work/verify.log"; then
-        echo "ok: systemd-analyze verify accepts the unit"
-    else
-        cat "$work/verify.log"; fail "systemd-analyze verify rejects the unit"
+    grep -qx 'User=mediahost' "$unit" || fail "the unit does not run the program as its own user"
+    grep -qx 'SupplementaryGroups=dialout audio' "$unit" || fail "the unit does not give the serial ports' and the sound card's groups"
+    grep -qx 'ExecStartPre=+/usr/lib/mediahost/rm.sh /run/media' "$unit" || fail "the unit does not clear the media root with rm.sh first"
+    grep -q '8080' "$unit" && grep -q '8081' "$unit" || fail "the unit does not name both remote ports"
+    if command -v systemd-analyze >/dev/null; then
+        # Checked inside the unpacked package, so the paths it names must exist
+        # there; the system's own units stand beside it for its dependencies.
+        cp -rn /usr/lib/systemd/system/. "$work/mediahost/usr/lib/systemd/system/"
+        if SYSTEMD_LOG_LEVEL=notice systemd-analyze verify --root="$work/mediahost" /usr/lib/systemd/system/mediahost.service \
+            >"$work/verify.log" 2>&1 && ! grep -q mediahost "$work/verify.log"; then
+            echo "ok: systemd-analyze verify accepts the unit"
+        else
+            cat "$work/verify.log"; fail "systemd-analyze verify rejects the unit"
+        fi
+        # At most 4.5, "OK" (the tool counts in tenths).
+        systemd-analyze security --offline=true --no-pager "$unit" >"$work/security.log" 2>&1 || true
+        exposure=$(sed -n 's/.*Overall exposure level for mediahost.service: \([0-9.]*\) .*/\1/p' "$work/security.log")
+        if [ -n "$exposure" ] && [ "$(echo "$exposure" | tr -d .)" -le 45 ]; then
+            echo "ok: systemd-analyze security rates the unit $exposure"
+        else
+            grep '✗' "$work/security.log"; tail -n 1 "$work/security.log"
+            fail "systemd-analyze security rates the unit ${exposure:-not at all}, above 4.5"
+        fi
     fi
     if [ "$(dpkg-deb -f "$work"/packages/mediahost_*.deb Architecture)" = "$(dpkg --print-architecture)" ]; then
         "$work/mediahost/usr/lib/mediahost/mediahost" --help >"$work/help.log" 2>&1 && grep -q -- --media-root "$work/help.log" \
