@@ -28,7 +28,35 @@ done
 expect() { # package mode-pattern path
     grep -q "^$2 \./$3\$" "$work/$1.list" 2>/dev/null && echo "ok: $1 holds $3" || fail "$1 lacks $3 (mode $2)"
 }
+# Every package: share/doc/PACKAGE with the machine-readable copyright, the
+# changelog and the user guide, compressed without name or time stamp
+# (gzip -9n, header bytes 3-7 zero), and a description package tools read:
+# a synopsis line, then an extended text of indented lines.
+for deb in "$work"/packages/*.deb; do
+    name=$(dpkg-deb -f "$deb" Package)
+    doc=usr/share/doc/$name
+    expect "$name" '-rw-r--r--' "$doc/copyright"
+    expect "$name" '-rw-r--r--' "$doc/changelog.gz"
+    expect "$name" '-rw-r--r--' "$doc/user-guide.md.gz"
+    head -n1 "$work/$name/$doc/copyright" 2>/dev/null | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+        || fail "$name's copyright is not in the machine-readable format"
+    zcat "$work/$name/$doc/changelog.gz" 2>/dev/null | head -n1 | grep -q "^$name ($(dpkg-deb -f "$deb" Version)) " \
+        || fail "$name's changelog does not begin with the package and its version"
+    for gz in changelog.gz user-guide.md.gz; do
+        [ "$(od -An -tx1 -j3 -N5 "$work/$name/$doc/$gz" 2>/dev/null | tr -d ' ')" = 0000000000 ] \
+            || fail "$name's $gz carries a name or a time stamp"
+    done
+    zcat "$work/$name/$doc/user-guide.md.gz" 2>/dev/null | head -n1 | grep -qx '# User guide' || fail "$name lacks the user guide"
+    dpkg-deb -f "$deb" Description >"$work/$name.description"
+    synopsis=$(head -n1 "$work/$name.description")
+    [ -n "$synopsis" ] && [ ${#synopsis} -lt 80 ] || fail "$name's synopsis is empty or too long: $synopsis"
+    [ "$(wc -l <"$work/$name.description")" -gt 2 ] && ! tail -n +2 "$work/$name.description" | grep -qv '^ [^ ]' \
+        || { cat "$work/$name.description"; fail "$name's extended description is missing or not indented by one space"; }
+done
+
 if [ -z "${parts##* mediahost *}" ]; then
+    grep -q '8080' "$work/mediahost.description" && grep -q '8081' "$work/mediahost.description" \
+        || fail "the mediahost package's description does not name both remote ports"
     expect mediahost '-rwxr-xr-x' usr/lib/mediahost/mediahost
     expect mediahost '-rwxr-xr-x' usr/lib/mediahost/rm.sh
     expect mediahost '-rw.r-.r-.' usr/lib/mediahost/libzembla.so
@@ -78,6 +106,9 @@ fi
 if [ -z "${parts##* tuner *}" ]; then
     expect tuner '-rwxr-xr-x' usr/bin/tunerctl
     expect tuner '-rw-r--r--' usr/lib/udev/rules.d/70-tuner.rules
+    for picture in tuner-zh.png tuner-en.png output-panel.png; do
+        expect tuner '-rw-r--r--' "usr/share/doc/tuner/$picture"
+    done
     if [ -z "${parts##* tuner-gui *}" ]; then
         expect tuner '-rwxr-xr-x' usr/bin/tuner
         expect tuner '-rw-r--r--' usr/share/applications/tuner.desktop
