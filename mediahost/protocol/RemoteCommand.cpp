@@ -15,27 +15,29 @@ bool lengthFits(const RemoteCommandRow& row, const QString& request)
 }
 
 // Decimal; anything unreadable is 0.
-quint8 numberValue(const QString& text)
+qlonglong numberValue(const QString& text)
 {
     bool ok = false;
     const qlonglong n = text.toLongLong(&ok, 10);
-    return ok ? quint8(n) : 0;
+    return ok ? n : 0;
 }
 
 } // namespace
 
 const std::vector<RemoteCommandRow>& remoteCommandTable()
 {
-    // prefix, kind, value, at, min, max, exact, answered
+    // prefix, kind, value, at, min, max, exact, answered, and for numbers the
+    // range: volume codes 0-120 (the tuner's master volume), sources 0-5
+    // (5 the built-in player), play modes 0-4.
     static const std::vector<RemoteCommandRow> table{
         {"/R4/Get/Currentdata", Kind::Currentdata, Value::None, 0, 0, Unbounded, true, true},
         {"/R4/Get/Folder/", Kind::Folder, Value::Text, 14, 0, Unbounded, false, true},
         {"/R4/Get/Search/", Kind::Search, Value::Text, 15, 0, Unbounded, false, true},
         {"/R4/Set/File/", Kind::File, Value::Text, 12, 12, Unbounded, false, false},
-        {"/R4/Set/Systemvolume/", Kind::Systemvolume, Value::Number, 22, 22, 28, false, false},
+        {"/R4/Set/Systemvolume/", Kind::Systemvolume, Value::Number, 22, 22, 28, false, false, 0, 120},
         {"/R4/Set/Playbackstatus/", Kind::Playbackstatus, Value::Text, 23, 23, Unbounded, false, false},
-        {"/R4/Set/Soundsource/", Kind::Soundsource, Value::Number, 20, 20, 25, false, false},
-        {"/R4/Set/Playbackmode/", Kind::Playbackmode, Value::Number, 21, 21, Unbounded, false, false},
+        {"/R4/Set/Soundsource/", Kind::Soundsource, Value::Number, 20, 20, 25, false, false, 0, 5},
+        {"/R4/Set/Playbackmode/", Kind::Playbackmode, Value::Number, 21, 21, Unbounded, false, false, 0, 4},
         {"/R4/Set/Mute/", Kind::Mute, Value::None, 0, 0, Unbounded, false, false},
     };
     return table;
@@ -57,8 +59,12 @@ const RemoteCommandRow* matchRemoteCommand(const QString& request, RemoteCommand
         *command = RemoteCommand{row.kind, {}, 0};
         if (row.value == RemoteCommandValue::Text)
             command->text = request.mid(row.valueAt);
-        else if (row.value == RemoteCommandValue::Number)
-            command->number = numberValue(request.mid(row.valueAt));
+        if (row.value != RemoteCommandValue::Number)
+            return &row;
+        const qlonglong number = numberValue(request.mid(row.valueAt));
+        if (number < row.minValue || number > row.maxValue)
+            return nullptr;
+        command->number = quint8(number);
         return &row;
     }
     return nullptr;

@@ -29,7 +29,7 @@ enum class RemoteCommandValue { None, Text, Number };
 struct RemoteCommand {
     RemoteCommandKind kind;
     QString text;      // the value of text commands (folder, search, file, status)
-    quint8 number = 0; // the value of number commands, truncated to 8 bits
+    quint8 number = 0; // the value of number commands, within the row's range
 };
 
 // One row of the command table: the syntax of one command.
@@ -42,6 +42,10 @@ struct RemoteCommandRow {
     int maxLength;
     bool exact;    // the request must be the prefix itself
     bool answered; // may be answered (a missing folder or an empty search is not)
+    // Number commands: the values the DSP takes; any other is refused like an
+    // unknown command (an unreadable number is 0).
+    int minValue = 0;
+    int maxValue = 0;
 
     static constexpr int Unbounded = -1;
 };
@@ -53,7 +57,8 @@ const std::vector<RemoteCommandRow>& remoteCommandTable();
 QString remoteRequestText(const QByteArray& received);
 
 // The first prefix of the table that the request contains decides; nothing
-// when none matches or the request fails that prefix's length condition.
+// when none matches, or the request fails that prefix's length condition or
+// value range.
 std::optional<RemoteCommand> parseRemoteCommand(const QString& request);
 // The same, with the table row that decided.
 const RemoteCommandRow* matchRemoteCommand(const QString& request, RemoteCommand* command);

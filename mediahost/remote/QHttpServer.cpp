@@ -17,6 +17,9 @@ constexpr qint64 SupersededReadBuffer = 1;
 QHttpServer::QHttpServer(const QString& mediaRoot, QObject* parent)
     : RemoteService(mediaRoot, parent)
 {
+    joinWindow_.setSingleShot(true);
+    joinWindow_.setInterval(JoinWindowMs);
+    connect(&joinWindow_, &QTimer::timeout, this, &QHttpServer::runHeldRequest);
 }
 
 bool QHttpServer::listen(const QHostAddress& address, quint16 port)
@@ -46,7 +49,7 @@ void QHttpServer::acceptConnections()
         if (client_)
             supersede(client_);
         client_ = socket;
-        connect(socket, &QTcpSocket::disconnected, this, [this, socket] { dropConnection(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] { finishConnection(socket); });
         connect(socket, &QTcpSocket::readyRead, this, &QHttpServer::readRequest);
         announceClient();
     }
@@ -54,6 +57,12 @@ void QHttpServer::acceptConnections()
 
 void QHttpServer::supersede(QTcpSocket* socket)
 {
+    // What it sent last is still its own command (its answer may be the one
+    // too many for a client that reads nothing: then it is gone).
+    runHeldRequest();
+    requests_.reset();
+    if (client_ != socket)
+        return;
     // Answers it has not read would never be wanted again: free them now.
     if (socket->bytesToWrite() > 0) {
         resetConnection(socket);
@@ -70,12 +79,26 @@ void QHttpServer::dropConnection(QTcpSocket* socket)
 {
     // Forgotten at once: it must not be superseded (and listed) while its
     // deletion is pending.
-    if (client_ == socket)
+    if (client_ == socket) {
         client_ = nullptr;
+        requests_.reset();
+        joinWindow_.stop();
+    }
     superseded_.removeAll(socket);
     socket->disconnect();
     socket->abort();
     socket->deleteLater();
+}
+
+// A client may write its command and close at once: what it sent is still
+// carried out (its answer has nowhere to go).
+void QHttpServer::finishConnection(QTcpSocket* socket)
+{
+    if (client_ == socket) {
+        runRequests(requests_.feed(socket->readAll()));
+        runHeldRequest();
+    }
+    dropConnection(socket);
 }
 
 // Closing with a reset discards what the kernel still holds for the client,
@@ -93,11 +116,30 @@ void QHttpServer::readRequest()
 {
     if (sender() != client_.data() || client_->bytesAvailable() <= 0)
         return;
-    const QString request = remoteRequestText(client_->readAll());
-    emit requestReceived(request);
-    const QByteArray answer = execute(request);
-    if (!answer.isEmpty())
-        sendData(answer);
+    runRequests(requests_.feed(client_->readAll()));
+    if (!requests_.holdsRequest())
+        joinWindow_.stop();
+    else if (!joinWindow_.isActive())
+        joinWindow_.start(); // not restarted: a client that dribbles is not waited for forever
+}
+
+void QHttpServer::runHeldRequest()
+{
+    joinWindow_.stop();
+    runRequests(requests_.takeHeld());
+}
+
+void QHttpServer::runRequests(const QStringList& requests)
+{
+    for (const QString& request : requests) {
+        // Dropped for not reading its answers: the rest is not carried out.
+        if (!client_)
+            return;
+        emit requestReceived(request);
+        const QByteArray answer = execute(request);
+        if (!answer.isEmpty())
+            sendData(answer);
+    }
 }
 
 void QHttpServer::sendData(const QByteArray& data)

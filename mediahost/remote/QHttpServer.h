@@ -5,11 +5,13 @@
 // connection is served; older ones stay open but are no longer read or
 // answered.
 
+#include "mediahost/protocol/RemoteRequestSplitter.h"
 #include "mediahost/remote/RemoteService.h"
 
 #include <QHostAddress>
 #include <QList>
 #include <QPointer>
+#include <QTimer>
 
 class QTcpServer;
 class QTcpSocket;
@@ -25,6 +27,9 @@ public:
     // connection is dropped (an answer is always queued when none is waiting,
     // however long), so a client that never reads cannot use up the memory.
     static constexpr qint64 MaxQueuedBytes = 4 * 1024 * 1024;
+    // How long the last request of a read waits for the rest of it, in case
+    // the network cut it; the next read ends the wait at once.
+    static constexpr int JoinWindowMs = 30;
 
     explicit QHttpServer(const QString& mediaRoot = DefaultMediaRoot,
                          QObject* parent = nullptr);
@@ -41,12 +46,17 @@ public slots:
     void sendData(const QByteArray& data);
 
 signals:
-    // Every request read from the current connection, before it is acted on.
+    // Every request read from the current connection, before it is acted on
+    // (a read holding several commands gives one each).
     void requestReceived(QString request);
 
 private:
     void acceptConnections();
     void readRequest();
+    // Each carried out in order, each with its own answer.
+    void runRequests(const QStringList& requests);
+    void runHeldRequest();
+    void finishConnection(QTcpSocket* socket);
     void dropConnection(QTcpSocket* socket);
     void resetConnection(QTcpSocket* socket);
     void supersede(QTcpSocket* socket);
@@ -54,4 +64,6 @@ private:
     QTcpServer* listener_ = nullptr;
     QPointer<QTcpSocket> client_;
     QList<QTcpSocket*> superseded_;
+    RemoteRequestSplitter requests_; // of the current connection
+    QTimer joinWindow_;
 };

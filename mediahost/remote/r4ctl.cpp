@@ -4,8 +4,10 @@
 //   r4ctl [--host H] [--port P] [--timeout S] COMMAND-TEXT
 //
 // Exit status: 0 done (answer printed, or a command without answer sent),
-// 1 no answer within the timeout (a missing folder or an empty search is not
-// answered), 2 bad arguments or no connection.
+// 1 no answer: none within the timeout (a missing folder or an empty search
+// is not answered), or none can come (a text the command table does not
+// take, such as an unknown command or a value out of range, is not sent),
+// 2 bad arguments or no connection.
 
 #include "mediahost/protocol/RemoteAnswer.h"
 #include "mediahost/protocol/RemoteCommand.h"
@@ -42,8 +44,9 @@ std::optional<ClientOptions> parseOptions(const QStringList& arguments, QString*
         "  r4ctl /R4/Get/Folder/run/media/      (folder path from the prefix's last \"/\")\n"
         "  r4ctl /R4/Get/Search/love\n"
         "  r4ctl /R4/Set/Playbackstatus/2       (1 previous, 2 next)\n"
-        "  r4ctl /R4/Set/Systemvolume/:30       (one separator before the number)\n"
-        "  r4ctl /R4/Set/Playbackmode/3\n"
+        "  r4ctl /R4/Set/Systemvolume/:30       (one separator before the number; 0-120)\n"
+        "  r4ctl /R4/Set/Soundsource/5          (0-5; 5 the built-in player)\n"
+        "  r4ctl /R4/Set/Playbackmode/3         (0-4)\n"
         "  r4ctl /R4/Set/Mute/"));
     parser.addHelpOption();
     const QCommandLineOption host(QStringLiteral("host"), QStringLiteral("Server address (default 127.0.0.1)."),
@@ -113,6 +116,12 @@ int main(int argc, char* argv[])
         return fail(2, message);
     }
 
+    // The server carries out nothing the table does not take, and says nothing.
+    const std::optional<RemoteCommand> command = parseRemoteCommand(options->command);
+    if (!command)
+        return fail(1, QStringLiteral("no answer: \"%1\" is not a command the server takes (see --help)")
+                           .arg(options->command));
+
     const QDeadlineTimer deadline(options->timeoutMs);
     QTcpSocket socket;
     socket.connectToHost(options->host, options->port);
@@ -124,8 +133,7 @@ int main(int argc, char* argv[])
     if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
         return fail(2, QStringLiteral("cannot send: %1").arg(socket.errorString()));
 
-    const std::optional<RemoteCommand> command = parseRemoteCommand(options->command);
-    if (!command || !expectsAnswer(command->kind)) {
+    if (!expectsAnswer(command->kind)) {
         socket.disconnectFromHost();
         if (socket.state() != QAbstractSocket::UnconnectedState)
             socket.waitForDisconnected(int(deadline.remainingTime()));

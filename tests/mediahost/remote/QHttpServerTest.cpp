@@ -55,7 +55,7 @@ protected:
     {
         const int before = requests;
         client.socket.write(request);
-        ASSERT_TRUE(waitFor([&] { return requests == before + 1; }, WaitMs)) << request.constData();
+        ASSERT_TRUE(waitFor([&] { return requests >= before + 1; }, WaitMs)) << request.constData();
     }
 
     // Sends a query and returns its complete answer.
@@ -73,7 +73,8 @@ protected:
     void expectSilence(Client& client, const QByteArray& request)
     {
         client.received.clear();
-        send(client, request);
+        // Not waited for: what is no command is no request either.
+        client.socket.write(request);
         const QByteArray answer = ask(client, "/R4/Get/Currentdata", RemoteCommandKind::Currentdata);
         EXPECT_TRUE(answer.startsWith("/R4/Get/Currentdata ")) << request.constData();
     }
@@ -198,15 +199,48 @@ TEST_F(RemoteServer, SetCommandsRaiseTheirSignalsWithTheirValues)
     QObject::connect(server.get(), &QHttpServer::SetMute, [&] { record("mute"); });
     auto client = connectClient();
 
-    for (const QByteArray& r : {QByteArray("/R4/Set/Systemvolume/:30"), QByteArray("/R4/Set/Soundsource/5"),
-                                QByteArray("/R4/Set/Soundsource/123456"), QByteArray("/R4/Set/Playbackmode/7"),
-                                QByteArray("/R4/Set/Playbackstatus/2"), QByteArray("/R4/Set/File/m/a b.mp3"),
-                                QByteArray("/R4/Set/Mute/")})
+    // Values out of range are refused like unknown commands: nothing raised.
+    for (const QByteArray& r : {QByteArray("/R4/Set/Systemvolume/:30"), QByteArray("/R4/Set/Systemvolume/:999"),
+                                QByteArray("/R4/Set/Systemvolume/:-5"), QByteArray("/R4/Set/Soundsource/5"),
+                                QByteArray("/R4/Set/Soundsource/7"), QByteArray("/R4/Set/Playbackmode/9"),
+                                QByteArray("/R4/Set/Playbackmode/4"), QByteArray("/R4/Set/Playbackstatus/2"),
+                                QByteArray("/R4/Set/File/m/a b.mp3"), QByteArray("/R4/Set/Mute/")})
         send(*client, r);
 
-    EXPECT_EQ(raised, QStringList({"vol 30", "src 5", "mode 7", "status 2", "file /m/a b.mp3", "mute"}));
+    EXPECT_EQ(raised, QStringList({"vol 30", "src 5", "mode 4", "status 2", "file /m/a b.mp3", "mute"}));
     EXPECT_EQ(server->field("Systemvolume").toInt(), 30);
     EXPECT_EQ(server->field("Soundsource").toInt(), 5);
+}
+
+// Commands written back to back, as one read or cut anywhere by the
+// network, are each carried out in order, each with its own answer.
+TEST_F(RemoteServer, CommandsArrivingTogetherAreEachCarriedOutInOrder)
+{
+    QList<int> volumes;
+    QObject::connect(server.get(), &QHttpServer::SetSysVol, [&](quint8 v) { volumes << v; });
+    auto client = connectClient();
+
+    // A change followed at once by a query: the answer shows the change.
+    client->socket.write("/R4/Set/Systemvolume/:42/R4/Get/Currentdata");
+    ASSERT_TRUE(waitFor([&] { return RemoteAnswer::isComplete(RemoteCommandKind::Currentdata, client->received); }));
+    EXPECT_EQ(stateOf(client->received).value("Systemvolume").toInt(), 42);
+    EXPECT_EQ(volumes, QList<int>{42});
+
+    // A hundred queries: a hundred answers.
+    client->received.clear();
+    client->socket.write(QByteArray("/R4/Get/Currentdata").repeated(100));
+    ASSERT_TRUE(waitFor([&] { return client->received.count("/R4/Get/Currentdata {") == 100; }))
+        << client->received.count("/R4/Get/Currentdata {");
+
+    // Cut inside a prefix, the halves a while apart: joined.
+    client->received.clear();
+    client->socket.write("/R4/Set/Systemvolume/:7/R4/Get/Curr");
+    ASSERT_TRUE(client->socket.waitForBytesWritten(WaitMs));
+    spin(200);
+    client->socket.write("entdata");
+    ASSERT_TRUE(waitFor([&] { return RemoteAnswer::isComplete(RemoteCommandKind::Currentdata, client->received); }));
+    EXPECT_EQ(stateOf(client->received).value("Systemvolume").toInt(), 7);
+    EXPECT_EQ(volumes, (QList<int>{42, 7}));
 }
 
 TEST_F(RemoteServer, SearchFindsCaseSensitiveSubstrings)

@@ -85,6 +85,12 @@ TEST_F(R4ctl, ReportsMissingAnswersAndConnections)
     EXPECT_EQ(refused.status, 2);
     EXPECT_TRUE(refused.err.contains("cannot connect"));
 
+    // Nothing the table refuses is ever answered: no waiting, exit 1.
+    for (const char* refused : {"/R4/Get/Nothing", "/R4/Set/Systemvolume/:999", "/R4/Set/Playbackmode/9"}) {
+        const R4ctlRun none = run({"--timeout", "30", refused});
+        EXPECT_EQ(none.status, 1) << refused;
+        EXPECT_TRUE(none.err.contains("not a command")) << none.err.constData();
+    }
     EXPECT_EQ(run({"--port", "x", "/R4/Set/Mute/"}).status, 2);
     EXPECT_EQ(run({}).status, 2);
 }

@@ -55,15 +55,28 @@ INSTANTIATE_TEST_SUITE_P(
         // Volume: one separator before the number; 22 to 28 characters.
         ParseCase{"/R4/Set/Systemvolume/:30", true, Kind::Systemvolume, "", 30},
         ParseCase{"/R4/Set/Systemvolume/", false, Kind::Systemvolume, "", 0},
-        ParseCase{"/R4/Set/Systemvolume/:123456", true, Kind::Systemvolume, "", 64},
         ParseCase{"/R4/Set/Systemvolume/:1234567", false, Kind::Systemvolume, "", 0},
-        // Source: 20 to 25 characters; numbers keep their low 8 bits.
+        // Numbers outside what the DSP takes are refused, never cut to 8 bits:
+        // volume 0-120, source 0-5, play mode 0-4.
+        ParseCase{"/R4/Set/Systemvolume/:0", true, Kind::Systemvolume, "", 0},
+        ParseCase{"/R4/Set/Systemvolume/:120", true, Kind::Systemvolume, "", 120},
+        ParseCase{"/R4/Set/Systemvolume/:121", false, Kind::Systemvolume, "", 0},
+        ParseCase{"/R4/Set/Systemvolume/:999", false, Kind::Systemvolume, "", 0},
+        ParseCase{"/R4/Set/Systemvolume/:-5", false, Kind::Systemvolume, "", 0},
+        ParseCase{"/R4/Set/Systemvolume/:123456", false, Kind::Systemvolume, "", 0},
+        // Source: 20 to 25 characters.
         ParseCase{"/R4/Set/Soundsource/5", true, Kind::Soundsource, "", 5},
-        ParseCase{"/R4/Set/Soundsource/12345", true, Kind::Soundsource, "", 57},
+        ParseCase{"/R4/Set/Soundsource/6", false, Kind::Soundsource, "", 0},
+        ParseCase{"/R4/Set/Soundsource/7", false, Kind::Soundsource, "", 0},
+        ParseCase{"/R4/Set/Soundsource/-1", false, Kind::Soundsource, "", 0},
+        ParseCase{"/R4/Set/Soundsource/12345", false, Kind::Soundsource, "", 0},
         ParseCase{"/R4/Set/Soundsource/123456", false, Kind::Soundsource, "", 0},
         ParseCase{"/R4/Set/Soundsource/x", true, Kind::Soundsource, "", 0},
         ParseCase{"/R4/Set/Playbackstatus/3", true, Kind::Playbackstatus, "3", 0},
-        ParseCase{"/R4/Set/Playbackmode/7", true, Kind::Playbackmode, "", 7},
+        ParseCase{"/R4/Set/Playbackmode/4", true, Kind::Playbackmode, "", 4},
+        ParseCase{"/R4/Set/Playbackmode/7", false, Kind::Playbackmode, "", 0},
+        ParseCase{"/R4/Set/Playbackmode/9", false, Kind::Playbackmode, "", 0},
+        ParseCase{"/R4/Set/Playbackmode/256", false, Kind::Playbackmode, "", 0},
         ParseCase{"/R4/Set/Playbackmode/", true, Kind::Playbackmode, "", 0},
         ParseCase{"/R4/Set/Mute/", true, Kind::Mute, "", 0},
         // A prefix anywhere in the text counts; the first in table order wins.
