@@ -27,23 +27,48 @@ bool WriteTextFile(const std::string& path, const std::string& text) {
 ImportPlan PlanImport(std::string_view text) {
   ImportPlan plan;
   plan.text = ParseFilterText(text);
-  plan.mapped = MapFilters(plan.text.filters);
+  if (!plan.text.graphic) {
+    plan.mapped = MapFilters(plan.text.filters);
+    return plan;
+  }
+  plan.mapped.refused = true;
+  if (!plan.text.filters.empty()) {
+    plan.mapped.error = tr2("同时有滤波器行和 GraphicEQ 行: 未导入", "both filter lines and a GraphicEQ line: nothing imported");
+    return plan;
+  }
+  plan.graphic = FitGraphicCurve(plan.text.graphic->points);
+  if (!plan.graphic->Ok()) {
+    plan.mapped.error = "GraphicEQ: " + plan.graphic->error;
+    return plan;
+  }
+  plan.mapped.refused = false;
+  plan.mapped.bands = plan.graphic->bands;
   return plan;
 }
 
 std::vector<std::string> ImportSummary(const ImportPlan& plan) {
   std::vector<std::string> lines;
+  const auto skipped = [&] {
+    for (const SkippedLine& s : plan.text.skipped) {
+      lines.push_back(tr2("跳过第 ", "skipped line ") + std::to_string(s.line) + tr2(" 行 (", " (") + s.reason + "): " + s.text);
+    }
+  };
   if (plan.mapped.refused) {
     lines.push_back(plan.mapped.error);
+    skipped();
     return lines;
+  }
+  if (plan.graphic) {
+    lines.push_back(tr2("第 ", "GraphicEQ (line ") + std::to_string(plan.text.graphic->line) + tr2(" 行的 GraphicEQ, ", ", ") +
+                    std::to_string(plan.text.graphic->points.size()) + tr2(" 点) 以 31 段拟合", " points) fitted with the 31 bands"));
+    const std::vector<std::string> fitted = FitSummary(*plan.graphic);
+    lines.insert(lines.end(), fitted.begin(), fitted.end());
   }
   for (const MappedFilter& m : plan.mapped.mapped) {
     lines.push_back(m.name + tr2(" -> 频段 ", " -> band ") + std::to_string(m.band + 1) + ": " + DescribeBand(m.codes));
   }
   for (const std::string& c : plan.mapped.clamped) lines.push_back(tr2("警告: ", "warning: ") + c);
-  for (const SkippedLine& s : plan.text.skipped) {
-    lines.push_back(tr2("跳过第 ", "skipped line ") + std::to_string(s.line) + tr2(" 行 (", " (") + s.reason + "): " + s.text);
-  }
+  skipped();
   if (plan.text.preampDb) {
     lines.push_back("Preamp " + FormatFixed(*plan.text.preampDb, 1) + tr2(" dB: 未应用", " dB: not applied"));
   }

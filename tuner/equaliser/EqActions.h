@@ -25,8 +25,11 @@ bool WriteTextFile(const std::string& path, const std::string& text);
 
 struct ImportPlan {
   FilterText text;
-  EqImport mapped;
+  EqImport mapped;                // the bands to set, or why nothing is set
+  std::optional<EqFit> graphic;   // how the bands follow a GraphicEQ curve
 };
+// Filter lines map to bands one by one; a GraphicEQ curve is fitted with
+// the 31 bands. A text with neither, or with both, is refused.
 ImportPlan PlanImport(std::string_view text);
 // What was mapped, clamped and skipped, and the preamp left alone.
 std::vector<std::string> ImportSummary(const ImportPlan& plan);

@@ -20,6 +20,7 @@ constexpr int kMinCut = -200;        // -20 dB in gain steps of 0.1 dB
 constexpr int kCandidateCentres = 3;
 constexpr int kRefinePasses = 12;
 constexpr double kBoostTolerance = 1e-9;
+constexpr double kMaxBoostDb = 20.0;  // the largest gain of a band
 constexpr double kNoGain = 1e-6;  // a cost change below this is no improvement
 constexpr double kBandWorthAdding = 1e-3;  // dB squared: less is not worth a band of its own
 // Widths tried for a new band, as bandwidth indices (0.09 ... 3 octaves).
@@ -272,12 +273,20 @@ EqFit FitEqualiser(const std::vector<ResponsePoint>& measured, const std::vector
   Response deviation{};
   for (int i = 0; i < kGridPoints; ++i) deviation[i] = m[i] - t[i];
 
-  Fitter fitter(deviation, first, last, std::clamp(options.maxBoostDb, 0.0, 20.0));
+  Fitter fitter(deviation, first, last, std::clamp(options.maxBoostDb, 0.0, kMaxBoostDb));
   fitter.Run();
   fit.bands = fitter.Codes();
   fit.before = ResidualOf(m, Response{}, t, first, last);
   fit.after = ResidualOf(m, EqualiserResponse(fit.bands), t, first, last);
   return fit;
+}
+
+EqFit FitGraphicCurve(const std::vector<ResponsePoint>& curve) {
+  if (curve.size() < 2) return FitEqualiser(curve, {}, {});
+  FitOptions options;
+  options.maxBoostDb = kMaxBoostDb;
+  const std::vector<ResponsePoint> flat = {{curve.front().hz, 0.0}, {curve.back().hz, 0.0}};
+  return FitEqualiser(flat, curve, options);
 }
 
 }  // namespace eq

@@ -39,6 +39,11 @@ struct EqFit {
 EqFit FitEqualiser(const std::vector<ResponsePoint>& measured, const std::vector<ResponsePoint>& target,
                    const FitOptions& options);
 
+// The bands whose sum follows a graphic equaliser's curve over the curve's
+// range, up to the processor's largest boost; its overall level is left out
+// as a preamp is.
+EqFit FitGraphicCurve(const std::vector<ResponsePoint>& curve);
+
 // Residual of measured + equaliser against target on grid points first..last.
 Residual ResidualOf(const filters::Response& measured, const filters::Response& equaliser,
                     const filters::Response& target, int first, int last);

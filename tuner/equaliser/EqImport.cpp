@@ -67,6 +67,11 @@ BandCodes CodesOf(const TextFilter& f, const std::string& name, std::vector<std:
 
 EqImport MapFilters(const std::vector<TextFilter>& filters) {
   EqImport result;
+  if (filters.empty()) {
+    result.refused = true;
+    result.error = tr2("没有处理器能容纳的滤波器: 未导入", "no filter the processor can hold: nothing imported");
+    return result;
+  }
   if (filters.size() > static_cast<size_t>(layout::kBandCount)) {
     result.refused = true;
     result.error = std::to_string(filters.size()) + tr2(" 个滤波器, 处理器只有 ", " filters, the processor has ") +

@@ -112,6 +112,31 @@ std::optional<double> Preamp(const std::string& rest) {
   return ParseNumber(t[0]);
 }
 
+// "20 -3.5; 21 -3.4; ...": reason empty when every pair is a point and the
+// frequencies increase.
+std::vector<ResponsePoint> GraphicPoints(const std::string& rest, std::string& reason) {
+  std::vector<ResponsePoint> points;
+  std::istringstream pairs(rest);
+  for (std::string pair; std::getline(pairs, pair, ';');) {
+    const std::vector<std::string> t = Tokens(pair);
+    if (t.empty()) continue;
+    const std::optional<double> hz = ParseNumber(t[0]);
+    const std::optional<double> db = t.size() == 2 ? ParseNumber(t[1]) : std::nullopt;
+    const std::string which = tr2("第 ", "point ") + std::to_string(points.size() + 1) + tr2(" 点 (", " (") + Trimmed(pair) + ")";
+    if (!hz || !db || *hz <= 0) {
+      reason = which + tr2(" 不是频率和增益", " is not a frequency and a gain");
+      return {};
+    }
+    if (!points.empty() && *hz <= points.back().hz) {
+      reason = which + tr2(": 频率不递增", ": the frequency does not increase");
+      return {};
+    }
+    points.push_back({*hz, *db});
+  }
+  if (points.size() < 2) reason = tr2("少于两个点", "fewer than two points");
+  return points;
+}
+
 }  // namespace
 
 FilterText ParseFilterText(std::string_view text) {
@@ -129,6 +154,14 @@ FilterText ParseFilterText(std::string_view text) {
       }
       f->name = number.empty() ? "Filter (line " + std::to_string(lineNumber) + ")" : "Filter " + number;
       parsed.filters.push_back(*f);
+    } else if (SplitHead(line, "GRAPHICEQ", number, rest) && number.empty()) {
+      std::string reason = parsed.graphic ? tr2("第二条 GraphicEQ", "a second GraphicEQ line") : "";
+      std::vector<ResponsePoint> points = reason.empty() ? GraphicPoints(rest, reason) : std::vector<ResponsePoint>{};
+      if (!reason.empty()) {
+        parsed.skipped.push_back({lineNumber, line, reason});
+        return;
+      }
+      parsed.graphic = GraphicCurve{lineNumber, std::move(points)};
     } else if (SplitHead(line, "PREAMP", number, rest) && number.empty() && Preamp(rest)) {
       parsed.preampDb = Preamp(rest);
     } else {

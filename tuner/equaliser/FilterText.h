@@ -2,13 +2,16 @@
 // Filter-settings text as the common equaliser programs and measurement
 // programs write it: "Preamp: -3 dB" and lines such as
 // "Filter 3: ON PK Fc 125 Hz Gain -4.5 dB Q 2.871" (also "Filter:",
-// PEQ, LS/LSC, HS/HSC, "BW Oct" in place of Q). Pure text, no files.
+// PEQ, LS/LSC, HS/HSC, "BW Oct" in place of Q), and the graphic
+// equaliser's "GraphicEQ: 20 -3.5; 21 -3.4; ..." (frequency and gain
+// pairs). Pure text, no files.
 
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "tuner/equaliser/ResponseText.h"
 #include "tuner/model/BandCodes.h"
 
 namespace eq {
@@ -29,10 +32,17 @@ struct SkippedLine {
   std::string reason;
 };
 
+// The curve of a "GraphicEQ:" line: gains in dB at ascending frequencies.
+struct GraphicCurve {
+  int line;  // 1-based
+  std::vector<ResponsePoint> points;
+};
+
 struct FilterText {
   std::vector<TextFilter> filters;  // in the order of the text
+  std::optional<GraphicCurve> graphic;
   std::optional<double> preampDb;
-  std::vector<SkippedLine> skipped;  // unknown lines, filters that are off or of another kind
+  std::vector<SkippedLine> skipped;  // unknown lines, filters that are off or of another kind, bad curves
 };
 
 // Blank lines and "#" comments are neither filters nor skipped lines.

@@ -71,10 +71,34 @@ TEST(TunerctlEq, RefusedImportsChangeNothing) {
   EXPECT_TRUE(Has(refused.out, "32 filters")) << refused.out;
   EXPECT_EQ(p.Channel(0), before);
 
+  const TextFile empty("eq-empty.txt", "");
+  const TextFile comments("eq-comments.txt", "\xEF\xBB\xBF# Room EQ\n# nothing here\n");
+  const TextFile lowPassOnly("eq-lp.txt", "Filter 1: ON LP Fc 80 Hz\n");
+  for (const TextFile* nothing : {&empty, &comments, &lowPassOnly}) {
+    const ProgramRun run = p.Run("eq import 1 " + nothing->path, true);
+    EXPECT_EQ(run.status, 1) << nothing->path;
+    EXPECT_TRUE(Has(run.out, "nothing imported")) << run.out;
+  }
+  EXPECT_EQ(p.Channel(0), before);
+
   EXPECT_EQ(p.Run("eq import 1 /nonexistent/eq.txt").status, 1);
   for (const char* args : {"eq import 11 x.txt", "eq export 0", "eq fit 1 m.txt --max-boost 21", "eq fit 1"}) {
     EXPECT_EQ(p.Run(args).status, 2) << args;
   }
+}
+
+TEST(TunerctlEq, GraphicEqCurveIsFittedIntoTheChannel) {
+  SimulatedProcessor p("eq.sim");
+  const TextFile graphic("eq-graphic.txt", "GraphicEQ: 20 4; 100 4; 200 0; 2000 0; 3000 -6; 4000 0; 20000 0\n");
+  const ProgramRun run = p.Run("eq import 5 " + graphic.path);
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_TRUE(Has(run.out, "GraphicEQ (line 1, 7 points) fitted with the 31 bands")) << run.out;
+  int cuts = 0;
+  const nlohmann::json ch5 = p.Channel(4);
+  for (const nlohmann::json& band : ch5["bands"]) {
+    if (band["active"].get<bool>() && band["frequency"] > 2000 && band["frequency"] < 4000) cuts += band["gain_db"] < 0;
+  }
+  EXPECT_GE(cuts, 1) << "the dip at 3 kHz";
 }
 
 TEST(TunerctlEq, FitReachesTheAimAndTheProcessor) {

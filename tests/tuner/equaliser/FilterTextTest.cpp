@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "tuner/equaliser/EqActions.h"
 #include "tuner/equaliser/EqImport.h"
 #include "tuner/equaliser/FilterText.h"
+#include "tuner/equaliser/TextNumbers.h"
 #include "tuner/model/CKTV_Data.h"
 #include "tuner/model/ChannelEdits.h"
 
@@ -153,4 +156,66 @@ TEST(FilterText, RoundTripGivesTheSameCodesAndCurveOnAnotherChannel) {
     }
   }
   EXPECT_EQ(model.Out(2).Band(30).Frequency(), kFactoryBandHz[30]);
+}
+
+TEST(FilterText, AnImportThatFindsNothingUsableIsRefused) {
+  struct Case {
+    const char* text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"", "no filter the processor can hold"},
+      {"\xEF\xBB\xBF", "no filter the processor can hold"},
+      {"# a comment\n\n# another\n", "no filter the processor can hold"},
+      {"Preamp: -3 dB\nFilter 1: ON HP Fc 30 Hz\nFilter 2: ON NO Fc 50 Hz\n", "skipped line 2 (a kind the processor does not have: HP)"},
+      {"GraphicEQ: 20 -1; 1000 0\nFilter: ON PK Fc 100 Hz Gain 3 dB Q 1\n", "both filter lines and a GraphicEQ line"},
+      {"GraphicEQ: 20 -1; 10 0; 1000 2\n", "skipped line 1 (point 2 (10 0): the frequency does not increase)"},
+      {"GraphicEQ: 20 -1; 100 loud\n", "point 2 (100 loud) is not a frequency and a gain"},
+      {"GraphicEQ: 1000 -1\n", "fewer than two points"},
+  };
+  for (const Case& c : cases) {
+    const eq::ImportPlan plan = eq::PlanImport(c.text);
+    EXPECT_TRUE(plan.mapped.refused) << c.text;
+    EXPECT_EQ(plan.mapped.bands, eq::FlatEqualiser()) << c.text;
+    std::string summary;
+    for (const std::string& line : eq::ImportSummary(plan)) summary += line + "\n";
+    EXPECT_NE(summary.find(c.error), std::string::npos) << c.text << " -> " << summary;
+  }
+  const eq::ImportPlan marked = eq::PlanImport("\xEF\xBB\xBF" "Filter 1: ON PK Fc 100 Hz Gain 3 dB Q 1\n");
+  EXPECT_FALSE(marked.mapped.refused);
+  EXPECT_TRUE(marked.text.skipped.empty()) << "the byte-order mark is not part of the first line";
+}
+
+TEST(FilterText, GraphicEqCurveIsFittedWithTheBands) {
+  // A curve as headphone-equaliser databases publish it: 1/24 octave steps,
+  // a bass shelf-like rise, a broad dip and a narrower peak.
+  const auto curve = [](double hz) {
+    return 6 / (1 + std::pow(hz / 120, 2)) - 5 * std::exp(-std::pow(std::log2(hz / 2500), 2)) +
+           3 * std::exp(-std::pow(std::log2(hz / 8000) * 3, 2)) - 2.5;
+  };
+  std::string text = "Preamp: -6 dB\nGraphicEQ: ";
+  std::vector<eq::ResponsePoint> points;
+  for (double hz = 20; hz <= 20000; hz *= std::pow(2.0, 1.0 / 24)) {
+    text += eq::FormatFixed(hz, 1) + " " + eq::FormatFixed(curve(hz), 2) + "; ";
+  }
+  const eq::ImportPlan plan = eq::PlanImport(text);
+  ASSERT_FALSE(plan.mapped.refused) << plan.mapped.error;
+  ASSERT_TRUE(plan.graphic.has_value());
+  EXPECT_LE(plan.graphic->after.rmsDb, 0.5);
+  int active = 0;
+  for (const BandCodes& b : plan.mapped.bands) active += b.IsFlat() ? 0 : 1;
+  EXPECT_GE(active, 3);
+
+  // The bands' own sum against the curve, its level left out.
+  const filters::Response sum = eq::EqualiserResponse(plan.mapped.bands);
+  double mean = 0;
+  for (int i = 0; i < filters::kGridPoints; ++i) mean += sum[i] - curve(filters::kGridHz[i]);
+  mean /= filters::kGridPoints;
+  double squares = 0;
+  for (int i = 0; i < filters::kGridPoints; ++i) squares += std::pow(sum[i] - curve(filters::kGridHz[i]) - mean, 2);
+  EXPECT_LE(std::sqrt(squares / filters::kGridPoints), 0.5);
+  std::string summary;
+  for (const std::string& line : eq::ImportSummary(plan)) summary += line + "\n";
+  EXPECT_NE(summary.find("GraphicEQ (line 2, "), std::string::npos) << summary;
+  EXPECT_NE(summary.find("Preamp -6.0 dB: not applied"), std::string::npos) << summary;
 }
