@@ -1,6 +1,7 @@
 // tunerctl: the command-line front end of the tuner core. Each command group
 // adds its subcommands here.
 
+#include "tuner/cli/AcousticCommands.h"
 #include "tuner/cli/ChannelSetupCommands.h"
 #include "tuner/cli/Console.h"
 #include "tuner/cli/DeviceCommands.h"
@@ -18,5 +19,6 @@ int main(int argc, char** argv) {
   cli::AddFirmwareCommands(ctl, app);
   cli::AddChannelSetupCommands(ctl, app);
   cli::AddEqCommands(ctl, app);
+  cli::AddAcousticCommands(ctl, app);
   return ctl.Main(argc, argv);
 }
