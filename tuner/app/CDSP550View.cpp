@@ -66,6 +66,7 @@ void CDSP550View::OnInitialUpdate() {
     return platform::LRESULT{0};
   });
   form_ = new MainForm(*this);
+  link_->SetConnectQuestion([this] { return form_->AgreeToConnect(); });
   CreateOutputPanel();
   RegisterDialogs();
   channelSetup_ = new ChannelSetupUi(*this);
@@ -77,6 +78,7 @@ void CDSP550View::OnInitialUpdate() {
     doc_.Model().ApplyOutputs();
   }
   form_->RefreshAllControls();
+  form_->TakeProcessorCopy();
   LoadSettings();
   // Posted, so that the form is drawn before the link starts.
   platform::postMessage(this, kMsgStartupConnect);

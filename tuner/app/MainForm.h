@@ -15,10 +15,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "tuner/app/CarPicture.h"
 #include "tuner/app/OutputPanel.h"
+#include "tuner/app/SettingsSnapshot.h"
 #include "tuner/model/ChannelEdits.h"
 #include "tuner/model/EditHistory.h"
 #include "tuner/model/ParamImage.h"
@@ -105,6 +107,15 @@ class MainForm : public QObject {
   bool ExportGraph(const QString& path);
   std::vector<int> ShownChannels() const;
 
+  // Before any connect: when the form holds values the processor does not
+  // (edits made unconnected, since the last read-back), asks whether to send
+  // them or read the processor's, naming them. False: the user cancelled.
+  bool AgreeToConnect();
+  // The form's values as the processor holds them now: at start (nothing
+  // read yet), after a read-back, and when a read-back link ends (its edits
+  // went out).
+  void TakeProcessorCopy();
+
   // ---- state ----
   int CurrentChannel() const { return current_; }
   int DelayUnit() const;
@@ -177,6 +188,10 @@ class MainForm : public QObject {
 
   // Device side, link and menus (MainFormDevice.cpp).
   void OnLinkEvent(int msg);
+  void OnLinkEnded();
+  // After the read-back the user chose to replace: the form's values back,
+  // marked for sending.
+  void SendKeptSettings();
   void OnConnectButton();
   void OnClose();
   void ShowMenu(int buttonId);
@@ -211,6 +226,9 @@ class MainForm : public QObject {
   speaker_types::PairTable pairs_{};
   std::map<int, std::function<void()>> actions_;
   std::function<void(int)> openTypeMenu_;
+  SettingsSnapshot processorCopy_;
+  bool readBack_ = false;  // the open link was read back
+  std::optional<SettingsSnapshot> sendAfterReadBack_;
 };
 
 }  // namespace app

@@ -175,7 +175,10 @@ void MainForm::OnLinkEvent(int msg) {
       break;
     }
     case WM_LINK_LIVE_OUTPUTS:
+      SendKeptSettings();
       RefreshAllControls();
+      TakeProcessorCopy();
+      readBack_ = true;
       break;
     default:
       break;
@@ -189,10 +192,60 @@ void MainForm::OnConnectButton() {
   if (link->Link().IsConnected()) {
     link->Link().Disconnect();
     view_.TransferDisplay()->hide();
-  } else if (!link->ConnectFirst()) {
+    OnLinkEnded();
+  } else if (AgreeToConnect() && !link->ConnectFirst()) {
     view_.MsgBox().ShowNotConnected();
   }
   tools_->SetOn(ids::kConnect, IsConnected());
+}
+
+void MainForm::TakeProcessorCopy() {
+  LinkGuard hold(engine_.Lock());
+  processorCopy_ = SettingsSnapshot::Of(model_);
+}
+
+// A link that ended before its read-back (wrong processor, lost) took
+// nothing from the form and sent nothing.
+void MainForm::OnLinkEnded() {
+  if (readBack_) TakeProcessorCopy();
+  readBack_ = false;
+}
+
+bool MainForm::AgreeToConnect() {
+  sendAfterReadBack_.reset();
+  SettingsSnapshot form;
+  {
+    LinkGuard hold(engine_.Lock());
+    form = SettingsSnapshot::Of(model_);
+  }
+  const QStringList lost = Differences(processorCopy_, form);
+  if (lost.isEmpty()) return true;
+  const QString question =
+      platform::text2("界面上有设备没有的更改：", "The form holds changes the processor does not have:") + "\n\n" +
+      lost.join("\n") + "\n\n" +
+      platform::text2("发送到设备：设备的设置被替换。\n读取设备：这些更改丢失。",
+                      "Send to processor: its settings are replaced by the form's.\n"
+                      "Read processor: these changes are lost.");
+  switch (platform::messageBoxText(&view_, question, platform::MessageButtons::SendReadCancel,
+                                   platform::DefaultButton::Safe)) {
+    case platform::IDYES:
+      sendAfterReadBack_ = form;
+      return true;
+    case platform::IDNO:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void MainForm::SendKeptSettings() {
+  if (!sendAfterReadBack_) return;
+  {
+    LinkGuard hold(engine_.Lock());
+    sendAfterReadBack_->PutInto(model_, true);
+  }
+  sendAfterReadBack_.reset();
+  SendSystemItem(protocol::kItemSpeakerTypes);
 }
 
 void MainForm::OnClose() {

@@ -2,6 +2,9 @@
 
 #include <QMetaObject>
 
+#include <algorithm>
+#include <vector>
+
 #include "tuner/app/CDSP550View.h"
 #include "tuner/app/DisplayDlg.h"
 #include "tuner/link/DeviceWatcher.h"
@@ -48,6 +51,8 @@ ViewLink::ViewLink(CDSP550View& view, bool simulator) : view_(view) {
   };
   if (!simulator) systemWatcher_ = SystemDeviceWatcher::Start(*backend_, onChange);
   if (!systemWatcher_) watcher_ = std::make_unique<DeviceWatcher>(*backend_, onChange);
+  reconnect_.setInterval(kReconnectRetryMs);
+  connect(&reconnect_, &QTimer::timeout, this, &ViewLink::OnReconnectTick);
 }
 
 ViewLink::~ViewLink() {
@@ -64,6 +69,7 @@ bool ViewLink::ConnectFirst() {
 void ViewLink::Shutdown() {
   if (shutDown_) return;
   shutDown_ = true;
+  reconnect_.stop();
   systemWatcher_.reset();
   watcher_.reset();
   connection_->Shutdown();
@@ -89,6 +95,8 @@ void ViewLink::Handle(int msg, intptr_t wParam, intptr_t lParam) {
     case LinkOutcome::kUpdateDone:
       emit view_.linkClosed();
       platform::messageBoxText(&view_, QString::fromUtf8(firmware::CompletedText()));
+      reconnecting_.start();
+      reconnect_.start();
       break;
     case LinkOutcome::kOldFirmware:
       display->hide();
@@ -107,9 +115,26 @@ void ViewLink::Handle(int msg, intptr_t wParam, intptr_t lParam) {
   emit view_.linkEvent(msg, wParam, lParam);
 }
 
+void ViewLink::OnReconnectTick() {
+  const bool gaveUp = reconnecting_.elapsed() >= kReconnectLimitMs;
+  if (shutDown_ || gaveUp || connection_->IsConnected() || connection_->IsUpdating()) {
+    reconnect_.stop();
+    return;
+  }
+  const std::vector<HidDeviceInfo> devices = backend_->Enumerate();
+  if (std::none_of(devices.begin(), devices.end(), usb_id::Matches)) return;  // not back yet
+  reconnect_.stop();
+  if (agree_ && !agree_()) return;
+  ConnectFirst();
+}
+
 void ViewLink::OnDeviceChange(bool arrived, const std::string& path) {
   if (shutDown_) return;
   if (arrived) {
+    // Only a connect that would happen asks.
+    const bool wouldConnect = !connection_->IsConnected() && !connection_->IsUpdating() &&
+                              !connection_->Transport().IsClaimed(path);
+    if (wouldConnect && agree_ && !agree_()) return;
     if (connection_->OnDeviceArrival(path)) emit view_.linkOpened();
   } else if (connection_->OnDeviceRemoval(path)) {
     view_.TransferDisplay()->hide();

@@ -6,8 +6,11 @@
 // the transfer progress window and the failure messages. The form hears of
 // every handled notification through CDSP550View::linkEvent.
 
+#include <QElapsedTimer>
 #include <QObject>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -46,10 +49,21 @@ class ViewLink : public QObject {
   bool ConnectFirst();
   // Closing the program: stop the threads and release the device's claim.
   void Shutdown();
+  // Asked before a connect the program starts by itself (a processor
+  // plugged in, or back after a firmware update); false leaves it be.
+  void SetConnectQuestion(std::function<bool()> agree) { agree_ = std::move(agree); }
+  // After a completed update: connects again once the processor is back.
+  bool IsReconnecting() const { return reconnect_.isActive(); }
+
+  // How long the processor may take to come back after an update, and how
+  // often it is looked for meanwhile.
+  static constexpr int kReconnectLimitMs = 30000;
+  static constexpr int kReconnectRetryMs = 500;
 
  private:
   void Handle(int msg, intptr_t wParam, intptr_t lParam);
   void OnDeviceChange(bool arrived, const std::string& path);
+  void OnReconnectTick();
 
   CDSP550View& view_;
   std::shared_ptr<ProcessorSimulator> simulator_;
@@ -62,6 +76,9 @@ class ViewLink : public QObject {
   std::unique_ptr<firmware::FirmwareUpdate> update_;
   std::unique_ptr<DeviceWatcher> watcher_;
   bool shutDown_ = false;
+  std::function<bool()> agree_;
+  QTimer reconnect_;
+  QElapsedTimer reconnecting_;
 };
 
 }  // namespace app

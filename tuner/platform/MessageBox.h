@@ -12,7 +12,12 @@ class QWidget;
 
 namespace platform {
 
-enum class MessageButtons { Ok, OkCancel, YesNo };
+// SendReadCancel: whose settings win when connecting (send the form's: IDYES,
+// read the processor's: IDNO).
+enum class MessageButtons { Ok, OkCancel, YesNo, SendReadCancel };
+// Which button Enter presses: a question that destroys something defaults
+// to its safe answer (Cancel, No).
+enum class DefaultButton { Affirmative, Safe };
 
 // Answers, with the numbers the callers compare against.
 constexpr int IDOK = 1;
@@ -24,6 +29,7 @@ struct MessageBoxRequest {
   QString title;
   QString text;  // as shown, in the language of the moment
   MessageButtons buttons = MessageButtons::Ok;
+  int defaultAnswer = IDOK;  // the answer of the button Enter presses
 };
 
 using MessageBoxHook = std::function<int(const MessageBoxRequest&)>;
@@ -32,10 +38,11 @@ using MessageBoxHook = std::function<int(const MessageBoxRequest&)>;
 void setMessageBoxHook(MessageBoxHook hook);
 
 // Shows a modal box over parent and returns the button pressed.
-int messageBox(QWidget* parent, const char* zh, const char* en,
-               MessageButtons buttons = MessageButtons::Ok);
+int messageBox(QWidget* parent, const char* zh, const char* en, MessageButtons buttons = MessageButtons::Ok,
+               DefaultButton preferred = DefaultButton::Affirmative);
 // The same for a text already in the language of the moment.
-int messageBoxText(QWidget* parent, const QString& text, MessageButtons buttons = MessageButtons::Ok);
+int messageBoxText(QWidget* parent, const QString& text, MessageButtons buttons = MessageButtons::Ok,
+                   DefaultButton preferred = DefaultButton::Affirmative);
 
 // Test helper: answers every box with `answer` while it lives and keeps what
 // was shown, in order.

@@ -10,8 +10,10 @@
 
 #include "tests/tuner/app/AppFixture.h"
 #include "tuner/app/UpdateDlg.h"
+#include "tuner/app/CDSP550Doc.h"
 #include "tuner/app/ViewLink.h"
 #include "tuner/link/FirmwareUpdate.h"
+#include "tuner/model/CKTV_Data.h"
 #include "tuner/model/Globals.h"
 #include "tuner/platform/FileDialog.h"
 #include "tuner/platform/Language.h"
@@ -73,11 +75,38 @@ TEST_F(UpdateDlgTest, UpdateRunsToTheEndAndRefusesToCloseMeanwhile) {
   EXPECT_EQ(dlg.Progress()->value(), 6);
   EXPECT_EQ(dlg.Progress()->maximum(), 100 / 48 + 6);
   EXPECT_FALSE(dlg.IsBusy());
-  EXPECT_FALSE(view()->Link()->Link().IsConnected());
   EXPECT_EQ(sim().CompletedUpdates(), 1);
   EXPECT_EQ(sim().LoadedDspImage().size(), 144u);
   QTest::mouseClick(dlg.CloseButton(), Qt::LeftButton);
   EXPECT_FALSE(dlg.isVisible());
+
+  // The processor is back with its new firmware: connected and read back
+  // without a press of Connect.
+  ASSERT_TRUE(waitUntil([&] { return g_bConnected.load() == 1 && view()->Link()->Link().IsConnected(); }, 15000));
+  EXPECT_FALSE(view()->Link()->IsReconnecting());
+}
+
+// Offline edits made while the processor restarts after an update are not
+// replaced silently: the reconnect asks first.
+TEST_F(UpdateDlgTest, TheReconnectAfterAnUpdateAsksAboutOfflineEdits) {
+  SimulatorFaults faults;
+  faults.restartMs = 200;
+  sim().SetFaults(faults);
+  platform::MessageBoxRecorder boxes(platform::IDCANCEL);
+  UpdateDlg dlg(*view());
+  dlg.FileEdit()->setText(WriteImage("new.dsp", 100));
+  QTest::mouseClick(dlg.UpdateButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return Shown(boxes, "Update successfully!"); }, 15000));
+  ASSERT_TRUE(view()->Link()->IsReconnecting());
+  {
+    LinkGuard hold(view()->Command().Lock());
+    view()->Document().Model().Out(3).SetGain(20, false);
+  }
+  ASSERT_TRUE(waitUntil([&] { return !view()->Link()->IsReconnecting(); }, 15000));
+  ASSERT_EQ(boxes.shown().back().buttons, platform::MessageButtons::SendReadCancel);
+  EXPECT_TRUE(boxes.texts().last().contains("CH4: gain"));
+  EXPECT_FALSE(view()->Link()->Link().IsConnected()) << "cancelled: the form keeps its edit";
+  EXPECT_EQ(view()->Document().Model().Out(3).Gain(), 20);
 }
 
 TEST_F(UpdateDlgTest, BrowsingRemembersTheFileAndBadFilesAreRefused) {

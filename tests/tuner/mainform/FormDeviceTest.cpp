@@ -62,11 +62,21 @@ TEST_F(FormDeviceTest, ProcessorStatusChangesMoveTheForm) {
   EXPECT_TRUE(waitUntil([&] { return !control<controls::XPButton>(ids::kMasterSound)->isOn(); }));
 }
 
-TEST_F(FormDeviceTest, UnconnectedEditsGiveWayToTheReadBackButTheMasterSliderIsSent) {
+// Offline edits: Connect asks whose settings win, naming what a read-back
+// would replace; Cancel stays offline, Read takes the processor's, Send puts
+// the form's on the processor.
+TEST_F(FormDeviceTest, ConnectWithOfflineEditsAsksWhoseSettingsWin) {
+  platform::setChinese(false);
   const int deviceGain = simGain(4);
   click(ids::kConnect);  // disconnect
   ASSERT_FALSE(form().IsConnected());
   EXPECT_FALSE(control<controls::XPButton>(ids::kConnect)->isOn());
+
+  platform::MessageBoxRecorder boxes(platform::IDCANCEL);
+  click(ids::kConnect);
+  EXPECT_TRUE(boxes.shown().empty()) << "nothing changed offline: nothing to ask";
+  ASSERT_TRUE(waitUntil([] { return g_bConnected.load() == 1; }));
+  click(ids::kConnect);
 
   QTest::keyClick(control<controls::BitmapSlider>(ids::kGainSlider + 4), Qt::Key_Down);
   drainEvents();
@@ -76,12 +86,47 @@ TEST_F(FormDeviceTest, UnconnectedEditsGiveWayToTheReadBackButTheMasterSliderIsS
   drainEvents();
   EXPECT_TRUE(model().IsSystemPending(144));
 
-  click(ids::kConnect);
-  ASSERT_TRUE(waitUntil([] { return g_bConnected.load() == 1; }));
-  EXPECT_TRUE(control<controls::XPButton>(ids::kConnect)->isOn());
-  EXPECT_EQ(model().Out(4).Gain(), deviceGain) << "the read-back replaces the offline edit";
-  EXPECT_EQ(control<controls::BitmapSlider>(ids::kGainSlider + 4)->pos(), deviceGain);
+  struct Case {
+    int answer;
+    bool connects;
+    int gainAfter;
+  };
+  for (const Case& c : {Case{platform::IDCANCEL, false, deviceGain - 1}, Case{platform::IDNO, true, deviceGain}}) {
+    SCOPED_TRACE(c.answer);
+    boxes.setAnswer(c.answer);
+    const size_t asked = boxes.shown().size();
+    click(ids::kConnect);
+    ASSERT_EQ(boxes.shown().size(), asked + 1);
+    const platform::MessageBoxRequest& q = boxes.shown().back();
+    EXPECT_EQ(q.buttons, platform::MessageButtons::SendReadCancel);
+    EXPECT_EQ(q.defaultAnswer, platform::IDCANCEL);
+    EXPECT_TRUE(q.text.contains("CH5: gain\nmaster volume")) << q.text.toStdString();
+    if (c.connects) ASSERT_TRUE(waitUntil([] { return g_bConnected.load() == 1; }));
+    EXPECT_EQ(form().IsConnected(), c.connects);
+    EXPECT_EQ(control<controls::XPButton>(ids::kConnect)->isOn(), c.connects);
+    EXPECT_EQ(model().Out(4).Gain(), c.gainAfter);
+    EXPECT_EQ(control<controls::BitmapSlider>(ids::kGainSlider + 4)->pos(), c.gainAfter);
+  }
   EXPECT_TRUE(waitUntil([&] { return sawSystemWrite(144); })) << "the slider's mark goes out on the first pull";
+
+  click(ids::kConnect);  // offline again; the processor's values are on the form
+  const int gain3 = model().Out(2).Gain();
+  QTest::keyClick(control<controls::BitmapSlider>(ids::kGainSlider + 2), Qt::Key_Down);
+  click(ids::kPhase + 7);
+  drainEvents();
+  boxes.setAnswer(platform::IDYES);
+  click(ids::kConnect);
+  EXPECT_TRUE(boxes.shown().back().text.contains("CH3: gain\nCH8: phase")) << boxes.texts().last().toStdString();
+  ASSERT_TRUE(waitUntil([] { return g_bConnected.load() == 1; }));
+  EXPECT_TRUE(waitUntil([&] { return simGain(2) == gain3 - 1; })) << "the form's gain was sent";
+  EXPECT_TRUE(waitUntil([&] { return sim().ChannelRecord(0, 7)[249] == 1; }));
+  EXPECT_EQ(control<controls::BitmapSlider>(ids::kGainSlider + 2)->pos(), gain3 - 1);
+
+  const size_t asked = boxes.shown().size();
+  click(ids::kConnect);
+  click(ids::kConnect);
+  EXPECT_EQ(boxes.shown().size(), asked) << "what was sent is the processor's now";
+  ASSERT_TRUE(waitUntil([] { return g_bConnected.load() == 1; }));
 }
 
 TEST_F(FormDeviceTest, ResetEqSendsTheChannelWhole) {

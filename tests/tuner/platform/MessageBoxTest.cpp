@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
 #include <thread>
 
 #include "tuner/platform/GuiNotifier.h"
@@ -37,4 +41,34 @@ TEST(MessageBox, CoreTextsFromThePumpThreadAreShownOnTheUserInterfaceThread) {
 
   ShowMessage("字符长度错误!", "char Len error!");  // on this thread: shown at once
   EXPECT_EQ(boxes.shown().size(), 2u);
+}
+
+// Enter on a real box presses its default button: the affirmative one, or
+// the safe one of a question that destroys something.
+TEST(MessageBox, EnterPressesTheDefaultButton) {
+  struct Case {
+    MessageButtons buttons;
+    DefaultButton preferred;
+    int answer;
+  };
+  const Case cases[] = {
+      {MessageButtons::Ok, DefaultButton::Affirmative, IDOK},
+      {MessageButtons::OkCancel, DefaultButton::Affirmative, IDOK},
+      {MessageButtons::OkCancel, DefaultButton::Safe, IDCANCEL},
+      {MessageButtons::YesNo, DefaultButton::Safe, IDNO},
+      {MessageButtons::SendReadCancel, DefaultButton::Safe, IDCANCEL},
+  };
+  setChinese(false);
+  for (const Case& c : cases) {
+    QTimer press;
+    QObject::connect(&press, &QTimer::timeout, [&] {
+      if (QWidget* box = QApplication::activeModalWidget()) {
+        press.stop();
+        QTest::keyClick(box, Qt::Key_Return);
+      }
+    });
+    press.start(20);
+    EXPECT_EQ(messageBox(nullptr, "问题", "A question", c.buttons, c.preferred), c.answer) << int(c.buttons);
+  }
+  setChinese(true);
 }
