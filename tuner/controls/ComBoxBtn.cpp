@@ -41,7 +41,7 @@ void ComBoxBtn::setCurSel(int index) {
 
 void ComBoxBtn::showDropList() {
   if (entries_.isEmpty()) return;
-  drop_->open(entries_, current_, mapToGlobal(QPoint(0, height())), width());
+  drop_->open(entries_, current_, QRect(mapToGlobal(QPoint(0, 0)), size()));
 }
 
 void ComBoxBtn::choose(int index) {

@@ -1,8 +1,9 @@
 #pragma once
 // A button that shows the selected entry of its list and opens the list
-// (a DropBtn) under itself. Choosing an entry, or turning the mouse wheel over
-// the button (toward the user: next entry, away: previous, clamped to the
-// list), posts message 1826 (notify id, entry index) to the owner.
+// (a DropBtn) under itself, or above it where the screen ends. Choosing an
+// entry, or turning the mouse wheel over the button (toward the user: next
+// entry, away: previous, clamped to the list), posts message 1826 (notify
+// id, entry index) to the owner.
 
 #include <QStringList>
 

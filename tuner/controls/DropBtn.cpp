@@ -1,9 +1,12 @@
 #include "tuner/controls/DropBtn.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScreen>
 
 #include "tuner/controls/ControlMessages.h"
+#include "tuner/controls/DropPlacement.h"
 #include "tuner/platform/WindowMessage.h"
 
 namespace controls {
@@ -16,12 +19,14 @@ DropBtn::DropBtn(QWidget* target, int notifyId)
 
 int DropBtn::rowHeight() const { return fontMetrics().height() + 6; }
 
-void DropBtn::open(const QStringList& entries, int current, const QPoint& globalTopLeft, int width) {
+void DropBtn::open(const QStringList& entries, int current, const QRect& anchor) {
   entries_ = entries;
   hot_ = current;
   setFont(target_ ? target_->font() : font());
-  resize(width, rowHeight() * entries_.size() + 2);
-  move(globalTopLeft);
+  const QScreen* screen = QGuiApplication::screenAt(anchor.center());
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  const QSize size(anchor.width(), rowHeight() * entries_.size() + 2);
+  setGeometry(screen ? PlaceDropList(anchor, size, screen->availableGeometry()) : QRect(anchor.bottomLeft(), size));
   show();
   setFocus(Qt::PopupFocusReason);
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The drop-down list of a ComBoxBtn: a pop-up window under the button that
-// lists the entries; choosing one posts message 1826 (notify id, index) to
-// the button. A click outside the list closes it.
+// The drop-down list of a ComBoxBtn: a pop-up window under the button (above
+// it when the screen has no room below) that lists the entries; choosing one
+// posts message 1826 (notify id, index) to the button. A click outside the
+// list closes it.
 
 #include <QPointer>
 #include <QStringList>
@@ -15,8 +16,9 @@ class DropBtn : public QWidget {
   // target: the window told of the choice; notifyId: wParam of that message.
   DropBtn(QWidget* target, int notifyId);
 
-  // Opens the list with its top-left corner at a global position.
-  void open(const QStringList& entries, int current, const QPoint& globalTopLeft, int width);
+  // Opens the list as wide as the button at anchor (global coordinates),
+  // where PlaceDropList puts it on the button's screen.
+  void open(const QStringList& entries, int current, const QRect& anchor);
   int rowHeight() const;
 
  protected:
