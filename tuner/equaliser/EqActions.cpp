@@ -91,6 +91,11 @@ std::vector<std::string> FitSummary(const EqFit& fit) {
                             : std::string(tr2("来自文件", "from the file"));
   std::vector<std::string> lines = {range, ResidualText(tr2("之前: ", "before: "), fit.before),
                                     ResidualText(tr2("之后: ", "after:  "), fit.after)};
+  if (fit.partial) {
+    lines.push_back(tr2("警告: 测量只覆盖通带 ", "warning: the measurement covers only part of the pass band ") +
+                    std::to_string(fit.passLowHz) + " - " + std::to_string(fit.passHighHz) +
+                    tr2(" Hz; 其余部分未均衡", " Hz; the rest is left as it is"));
+  }
   for (int b = 0; b < layout::kBandCount; ++b) {
     if (!fit.bands[b].IsFlat()) lines.push_back(tr2("频段 ", "band ") + std::to_string(b + 1) + ": " + DescribeBand(fit.bands[b]));
   }

@@ -15,12 +15,13 @@ namespace {
 using filters::kGridPoints;
 using filters::Response;
 
-constexpr int kFewestFitPoints = 6;  // a quarter octave of grid
+constexpr int kFewestFitPoints = 25;  // one octave of grid
 constexpr int kMinCut = -200;        // -20 dB in gain steps of 0.1 dB
 constexpr int kCandidateCentres = 3;
 constexpr int kRefinePasses = 12;
 constexpr double kBoostTolerance = 1e-9;
 constexpr double kMaxBoostDb = 20.0;  // the largest gain of a band
+constexpr double kGridStep = 1.03;    // about 1/24 octave: closer ends count as covered
 constexpr double kNoGain = 1e-6;  // a cost change below this is no improvement
 constexpr double kBandWorthAdding = 1e-3;  // dB squared: less is not worth a band of its own
 // Widths tried for a new band, as bandwidth indices (0.09 ... 3 octaves).
@@ -121,8 +122,12 @@ class Fitter {
       order[c] = static_cast<int>(c);
       left[centreIndex_[c]] = deviation_[centreIndex_[c]] + sum_[centreIndex_[c]] - mean;
     }
-    // Candidates: the largest peaks and dips of what is left.
-    const auto size = [&](int c) { return std::abs(left[centreIndex_[c]]); };
+    // Candidates: the largest peaks and dips of what is left, a dip counted
+    // only as far as the boost limit lets a band fill it.
+    const auto size = [&](int c) {
+      const double l = left[centreIndex_[c]];
+      return l > 0 ? l : std::min(-l, maxBoostDb_);
+    };
     const int count = static_cast<int>(order.size());
     order.erase(std::remove_if(order.begin(), order.end(),
                                [&](int c) {
@@ -259,6 +264,9 @@ EqFit FitEqualiser(const std::vector<ResponsePoint>& measured, const std::vector
   }
   fit.lowHz = filters::kGridHz[first];
   fit.highHz = filters::kGridHz[last];
+  fit.passLowHz = options.lowHz;
+  fit.passHighHz = options.highHz;
+  fit.partial = measured.front().hz > options.lowHz * kGridStep || measured.back().hz * kGridStep < options.highHz;
   const Response m = ResponseOnGrid(measured);
   Response t{};
   if (target.empty()) {
@@ -285,6 +293,8 @@ EqFit FitGraphicCurve(const std::vector<ResponsePoint>& curve) {
   if (curve.size() < 2) return FitEqualiser(curve, {}, {});
   FitOptions options;
   options.maxBoostDb = kMaxBoostDb;
+  options.lowHz = static_cast<int>(std::floor(curve.front().hz));
+  options.highHz = static_cast<int>(std::ceil(curve.back().hz));
   const std::vector<ResponsePoint> flat = {{curve.front().hz, 0.0}, {curve.back().hz, 0.0}};
   return FitEqualiser(flat, curve, options);
 }

@@ -1,8 +1,10 @@
 #pragma once
 // Automatic equalisation: the 31 peaking bands (frequencies, gains and Q
 // within the processor's codes) that bring a measured response closest to
-// a target on the frequency grid, between the channel's crossover
-// frequencies. The overall level is free: only the shape counts.
+// a target on the frequency grid, over the part of the channel's pass band
+// (between its crossover frequencies) that the measurement covers; less
+// than an octave of it is refused. The overall level is free: only the
+// shape counts. A boost limit of 0 dB fits with cuts alone.
 
 #include <optional>
 #include <string>
@@ -30,6 +32,8 @@ struct EqFit {
   EqualiserCodes bands = FlatEqualiser();
   Residual before, after;
   double lowHz = 0, highHz = 0;  // the grid range fitted
+  int passLowHz = 0, passHighHz = 0;  // the channel's pass band
+  bool partial = false;           // the measurement leaves part of the pass band out
   std::optional<double> flatTargetDb;  // the level of the default (flat) target
   bool Ok() const { return error.empty(); }
 };

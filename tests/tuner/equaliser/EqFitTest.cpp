@@ -77,3 +77,42 @@ TEST(EqFit, FitsBetweenTheCrossoversAndTowardsATarget) {
   EXPECT_FALSE(outside.Ok());
   EXPECT_NE(outside.error.find("covers too little"), std::string::npos) << outside.error;
 }
+
+TEST(EqFit, CoversWhatTheMeasurementCoversOfThePassBandAndAtLeastAnOctave) {
+  const auto ripple = [](double from, double to) {
+    std::vector<ResponsePoint> points;
+    for (double hz = from; hz <= to; hz *= 1.01) points.push_back({hz, 80 + 3 * std::sin(std::log2(hz) * 4)});
+    return points;
+  };
+  struct Case {
+    double from, to;  // the measured range; the pass band is 20 - 20000 Hz
+    bool fitted, partial;
+  };
+  for (const Case& c : {Case{20, 20000, true, false}, Case{19, 21000, true, false}, Case{100, 1000, true, true},
+                        Case{300, 700, true, true}, Case{300, 550, false, false}}) {
+    const eq::EqFit fit = eq::FitEqualiser(ripple(c.from, c.to), {}, eq::FitOptions{});
+    EXPECT_EQ(fit.Ok(), c.fitted) << c.from << " - " << c.to << ": " << fit.error;
+    if (!fit.Ok()) continue;
+    EXPECT_EQ(fit.partial, c.partial) << c.from << " - " << c.to;
+    EXPECT_GE(fit.lowHz, c.from * 0.97);
+    EXPECT_LE(fit.highHz, c.to * 1.03);
+    for (const eq::BandCodes& b : fit.bands) {
+      if (!b.IsFlat()) EXPECT_TRUE(b.frequency >= c.from * 0.97 && b.frequency <= c.to * 1.03) << b.frequency;
+    }
+  }
+}
+
+TEST(EqFit, NoBoostMeansCutsOnlyStillFitted) {
+  std::vector<ResponsePoint> measured;
+  for (double hz = 20; hz <= 20000; hz *= 1.02) {
+    const double octave = std::log2(hz / 1000);
+    measured.push_back({hz, 80 + 4 * std::sin(octave * 2.1) + 2.5 * std::cos(octave * 5.3)});
+  }
+  eq::FitOptions options;
+  options.maxBoostDb = 0;
+  const eq::EqFit fit = eq::FitEqualiser(measured, {}, options);
+  ASSERT_TRUE(fit.Ok()) << fit.error;
+  EXPECT_GT(fit.before.rmsDb, 3.0);
+  EXPECT_LE(fit.after.rmsDb, 0.5) << "the peaks cut down to the troughs";
+  EXPECT_LE(MaxGainDb(fit.bands), 0.0);
+}
