@@ -146,7 +146,15 @@ void appinit::publishSystem(const System& system)
     setServerField(StateKey::Soundsource, system.source());
     setServerField(StateKey::SysMute, system.soundOn() != 0);
     setServerField(StateKey::Systemvolume, system.volume());
-    library_->setPlayMode(clampPlayMode(system.playMode()));
+    setPlayMode(clampPlayMode(system.playMode()));
+}
+
+void appinit::setPlayMode(quint8 mode)
+{
+    if (!library_)
+        return;
+    library_->setPlayMode(mode);
+    setServerField(StateKey::Playbackmode, mode);
 }
 
 template <typename Change>
@@ -198,8 +206,6 @@ void appinit::ReceiveSysconfig(const System& system, quint8 command)
     dspLink_->Mainsetsystemconfig(system);
     publishSystem(system);
     queueDspWrite(GroupSystem, command, 0, SystemGroupLength);
-    if (command == CmdPlayMode)
-        setServerField(StateKey::Playbackmode, clampPlayMode(system.playMode()));
     if (command == CmdSystem)
         applyPlayRule(playerWanted(panelLink_->system()));
 }
@@ -292,8 +298,7 @@ void appinit::GetHttpSeverSetPlaysource(quint8 source)
 void appinit::GetHttpSeverSetbackmode(quint8 mode)
 {
     const quint8 clamped = clampPlayMode(mode);
-    if (library_)
-        library_->setPlayMode(clamped);
+    setPlayMode(clamped);
     changeDspSystem(CmdPlayMode, [clamped](System& s) { s.setPlayMode(clamped); });
 }
 
@@ -307,11 +312,14 @@ void appinit::GetHttpSeverSetMute()
     applyPlayRule(soundOn != 0);
 }
 
+// From the DSP copy: it holds what was written last, while the panel copy
+// waits for the DSP to report it back. A client connecting must not be shown
+// (and pushed) an older value than the one just set.
 void appinit::SenfHttpSeverData()
 {
-    const System& system = panelLink_->system();
+    const System& system = dspLink_->system();
     setServerField(StateKey::Soundsource, system.source());
     setServerField(StateKey::SysMute, system.soundOn() != 0);
-    setServerField(StateKey::Playbackmode, system.playMode());
+    setServerField(StateKey::Playbackmode, clampPlayMode(system.playMode()));
     setServerField(StateKey::Systemvolume, system.volume());
 }

@@ -85,6 +85,8 @@ private:
     void applyPlayRule(bool wanted);
     // "Soundsource", "SysMute", "Systemvolume" and the library play mode.
     void publishSystem(const System& system);
+    // The library's play mode, and "Playbackmode" with it, whoever changed it.
+    void setPlayMode(quint8 mode);
     void setServerField(const QString& key, const QJsonValue& value);
     // Changes the DSP copy of System, marks it locally changed, queues 0x90.
     template <typename Change>

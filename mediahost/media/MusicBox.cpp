@@ -6,7 +6,20 @@
 
 #include <QDebug>
 
+#include <QFileInfo>
+
 #include <algorithm>
+
+namespace {
+
+// What can be told before the engines try: a readable file with data.
+bool couldBePlayed(const MediaObjectInfo& file)
+{
+    const QFileInfo info(file.filePath);
+    return info.isFile() && info.isReadable() && info.size() > 0;
+}
+
+} // namespace
 
 MusicBox::MusicBox(const HostOptions& options, QObject* parent, RemoteCommandServer* server)
     : MediaLibrary(parent), options_(options), timings_(options.timings.library), resume_(options.mediaRoot)
@@ -69,7 +82,18 @@ void MusicBox::deviceRemoved(const Deviceinformation& gone)
         player_->setPlaying(false);
         currentIndex_ = 0;
     }
+    // The file shown is gone with its stick (a resumed one may not be
+    // listed yet): nothing of it shows, and nothing plays on from it.
+    if (current_.deviceUuid == gone.uuid) {
+        playDelayTimer_.stop();
+        skipTimer_.stop();
+        player_->releaseFile();
+        player_->setPlaying(false);
+        player_->setEngine(PlayerEngine::None);
+        nowPlaying_->clear();
+    }
     delemediaList(gone.uuid);
+    nowPlaying_->listed(mediaList_.size());
 }
 
 void MusicBox::deviceAdded(const Deviceinformation& added)
@@ -119,8 +143,7 @@ void MusicBox::fileListed(int index)
         return;
     autoStarted_ = true;
     player_->killzbPlayer(false);
-    current_ = mediaList_.first();
-    emit UpdatePlayerInfor(current_);
+    choose(mediaList_.first());
     testPlay(current_.filePath, current_.suffix);
     qDebug() << "RecmediaInfo";
 }
@@ -151,8 +174,7 @@ void MusicBox::resumeOnArrival(const Deviceinformation& device)
     if (!file)
         return;
     autoStarted_ = true;
-    current_ = *file;
-    emit UpdatePlayerInfor(current_);
+    choose(*file);
     player_->killzbPlayer(false);
     testPlay(current_.filePath, current_.suffix);
     qDebug() << "updateUSBdeviceList";
@@ -168,9 +190,20 @@ void MusicBox::Changesonghandle(int index)
     player_->killzbPlayer(false);
     player_->setPlaying(false);
     player_->setEngine(PlayerEngine::None);
-    current_ = mediaList_.at(index);
-    emit UpdatePlayerInfor(current_);
+    choose(mediaList_.at(index));
     testPlay(current_.filePath, current_.suffix);
+}
+
+void MusicBox::choose(const MediaObjectInfo& file)
+{
+    current_ = file;
+    emit UpdatePlayerInfor(current_);
+    // Shown when chosen, not when loaded a second later; a file that is
+    // plainly no playable file (gone, empty, unreadable) is never shown.
+    if (couldBePlayed(file))
+        nowPlaying_->chosen(file, currentIndex_ + 1);
+    else
+        nowPlaying_->clear();
 }
 
 void MusicBox::testPlay(const QString& path, const QString& suffix)
@@ -350,11 +383,11 @@ void MusicBox::update_Time()
     if (library && player_->stream()) {
         const int length = int(player_->streamLength());
         const int position = int(player_->streamPosition());
-        nowPlaying_->tick(position, length, playMode_, currentIndex_ + 1, mediaList_.size(), false);
+        nowPlaying_->tick(position, length, playMode_, currentIndex_ + 1, mediaList_.size());
     } else if (external) {
         if (player_->isPlaying())
             player_->Playing_percent_pos();
-        nowPlaying_->tick(externalPosition_ + 1, totalSeconds, playMode_, currentIndex_ + 1, mediaList_.size(), true);
+        nowPlaying_->tick(externalPosition_ + 1, totalSeconds, playMode_, currentIndex_ + 1, mediaList_.size());
     }
 
     if (const std::optional<PlayFileinfo> record = resume_.positionReached(nowPlaying_->position()))

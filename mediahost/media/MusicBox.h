@@ -93,6 +93,8 @@ private:
     void resumeOnArrival(const Deviceinformation& device);
     // The file just appended at `index`: the first one listed starts playing.
     void fileListed(int index);
+    // Makes `file` the current one and shows it.
+    void choose(const MediaObjectInfo& file);
     void stepTo(int index);
     // Next (forward) or previous file by play mode.
     void chooseByMode(bool forward);

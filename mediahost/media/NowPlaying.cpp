@@ -29,15 +29,39 @@ void NowPlaying::opened(const Songinformation& info, const MediaObjectInfo& file
     curfile_.setArtist(song_.artist);
     curfile_.setDeviceLabel(deviceLabel);
 
-    setServerField(StateKey::Currentlyname, file.fileName);
-    setServerField(StateKey::Currentlypath, file.filePath);
+    showFile(file.fileName, file.filePath, trackNumber);
     setServerField(StateKey::Albumname, song_.album);
     setServerField(StateKey::Artistname, song_.artist);
     emit UploadFeilInfo(curfile_);
 
     heartbeat_.trackNumber = quint32(trackNumber);
-    setServerField(StateKey::CurrentlyID, trackNumber);
     emit Uploadheartbeat(heartbeat_);
+}
+
+void NowPlaying::chosen(const MediaObjectInfo& file, int trackNumber)
+{
+    forgetSong();
+    showFile(file.fileName, file.filePath, trackNumber);
+}
+
+void NowPlaying::listed(int trackCount) { setServerField(StateKey::TotalID, trackCount); }
+
+void NowPlaying::showFile(const QString& name, const QString& path, int trackNumber)
+{
+    setServerField(StateKey::Currentlyname, name);
+    setServerField(StateKey::Currentlypath, path);
+    setServerField(StateKey::CurrentlyID, trackNumber);
+}
+
+void NowPlaying::forgetSong()
+{
+    position_ = length_ = 0;
+    song_ = Songinformation{};
+    for (QLatin1String key : {StateKey::Albumname, StateKey::Artistname, StateKey::Currentlydecoder})
+        setServerField(key, QString());
+    setServerField(StateKey::IsHiFi, false);
+    setServerField(StateKey::Playbacktime, 0);
+    setServerField(StateKey::Totaltime, 0);
 }
 
 void NowPlaying::getFiletypeLabel(QString sampleRate, const QString& decoder, const DsdDetails& dsd)
@@ -62,16 +86,13 @@ void NowPlaying::getFiletypeLabel(QString sampleRate, const QString& decoder, co
     setServerField(StateKey::Currentlydecoder, codec.label + QLatin1Char('/') + rate.label);
 }
 
-void NowPlaying::tick(int position, int length, quint8 playMode, int trackNumber, int trackCount,
-                      bool externalPlayer)
+void NowPlaying::tick(int position, int length, quint8 playMode, int trackNumber, int trackCount)
 {
     position_ = position;
     length_ = length;
     setServerField(StateKey::Playbacktime, position_);
     setServerField(StateKey::Totaltime, length_);
     setServerField(StateKey::TotalID, trackCount);
-    if (externalPlayer)
-        setServerField(StateKey::Playbackmode, playMode);
     heartbeat_.playMode = playMode;
     heartbeat_.trackNumber = quint32(trackNumber);
     heartbeat_.trackCount = quint32(trackCount);
@@ -82,14 +103,9 @@ void NowPlaying::tick(int position, int length, quint8 playMode, int trackNumber
 
 void NowPlaying::clear()
 {
-    position_ = length_ = 0;
-    song_ = Songinformation{};
+    forgetSong();
+    showFile(QString(), QString(), 0);
     curfile_ = CurfileInfo{};
-    for (QLatin1String key : {StateKey::Currentlyname, StateKey::Currentlypath, StateKey::Albumname,
-                              StateKey::Artistname})
-        setServerField(key, QString());
-    setServerField(StateKey::Playbacktime, 0);
-    setServerField(StateKey::Totaltime, 0);
     emit UploadFeilInfo(curfile_);
     heartbeat_.positionSeconds = heartbeat_.lengthSeconds = 0;
     emit Uploadheartbeat(heartbeat_);

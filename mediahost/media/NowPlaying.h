@@ -21,9 +21,15 @@ public:
     // device labelled `deviceLabel`; `dsd` counts only for the DSD decoder.
     void opened(const Songinformation& info, const MediaObjectInfo& file, const QString& deviceLabel,
                 int trackNumber, const DsdDetails& dsd);
+    // `file` is chosen, number `trackNumber` of the list: its name, number
+    // and position 0 show at once, nothing of the previous file remains.
+    void chosen(const MediaObjectInfo& file, int trackNumber);
+    // The number of files in the list, when it changes between ticks.
+    void listed(int trackCount);
     // The update tick's position and length in seconds.
-    void tick(int position, int length, quint8 playMode, int trackNumber, int trackCount, bool externalPlayer);
-    // Position, length and the current-file records cleared.
+    void tick(int position, int length, quint8 playMode, int trackNumber, int trackCount);
+    // No current file: every current-file field, position and length
+    // cleared, and the current-file record sent empty.
     void clear();
 
 signals:
@@ -34,6 +40,9 @@ private:
     // Display codes of the record under construction (and the server fields).
     void getFiletypeLabel(QString sampleRate, const QString& decoder, const DsdDetails& dsd);
     void setServerField(const QString& key, const QJsonValue& value);
+    void showFile(const QString& name, const QString& path, int trackNumber);
+    // What was learned of the previous file (tags, decoder, times) forgotten.
+    void forgetSong();
 
     RemoteCommandServer* server_;
     Songinformation song_;

@@ -177,6 +177,18 @@ TEST_P(StickFaultPulled, LeavesNoTraceAndComesBackWhole)
     const bool walkingAtThePull = probe(*lib).isWalking();
     EXPECT_FALSE(player->isPlaying());
     EXPECT_EQ(probe(*lib).currentIndex(), 0);
+    if (when != Pull::WhileWalking) {
+        // Nothing of the pulled file shows, at once and on every tick after.
+        for (int check = 0; check < 2; ++check) {
+            const QJsonObject state = currentData();
+            for (const char* key : {"Currentlyname", "Currentlypath", "Albumname", "Artistname", "Currentlydecoder"})
+                EXPECT_EQ(state.value(key).toString(), QString()) << key;
+            for (const char* key : {"CurrentlyID", "TotalID", "Playbacktime", "Totaltime"})
+                EXPECT_EQ(state.value(key).toInt(), 0) << key;
+            spin(3 * options.timings.library.updateTickMs);
+        }
+        EXPECT_EQ(fileInfos->last().at(0).value<CurfileInfo>().nameUnits(), 0); // the links' record too
+    }
     // Whatever the worker still sends of the stick is not listed.
     ASSERT_TRUE(waitFor([&] { return !probe(*lib).isWalking(); }));
     ASSERT_TRUE(deliverPosted(lib.get())); // its last batches, queued to this thread

@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 #include "tests/mediahost/fixtures/AudioFixtures.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,6 +20,8 @@
 #include <QWebSocket>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -104,6 +107,25 @@ protected:
         return answer;
     }
 
+    // The state object as the TCP server answers it.
+    static QJsonObject stateOf(const QByteArray& answer)
+    {
+        return QJsonDocument::fromJson(answer.mid(int(strlen("/R4/Get/Currentdata ")))).object();
+    }
+    // Runs `commands` and a current-data query, all in one write.
+    QJsonObject stateAfter(const QByteArray& commands)
+    {
+        return stateOf(tcpAnswer(commands + "/R4/Get/Currentdata", RemoteCommandKind::Currentdata));
+    }
+
+    static std::string numbers(const QList<int>& values)
+    {
+        QStringList texts;
+        for (const int v : values)
+            texts << QString::number(v);
+        return texts.join(QLatin1Char(' ')).toStdString();
+    }
+
     static QJsonArray arrayOf(const QByteArray& out, int head)
     {
         return QJsonDocument::fromJson(out.mid(head + 3, out.size() - head - 7)).array();
@@ -167,6 +189,91 @@ TEST_F(MediaHostEndToEnd, PlaysTheStickAndObeysTheRemote)
             && state.value("Playbackmode").toInt() == 3;
     }));
     EXPECT_EQ(host.state(), QProcess::Running);
+}
+
+// The mode written shows in the very next answer and stays, whoever wrote it;
+// no heartbeat of the DSP brings an older one back.
+TEST_F(MediaHostEndToEnd, ThePlayModeWrittenShowsAtOnceAndStays)
+{
+    ASSERT_NO_FATAL_FAILURE(startHost());
+    EXPECT_EQ(stateAfter("/R4/Set/Playbackmode/2").value("Playbackmode").toInt(), 2);
+    EXPECT_EQ(stateAfter("/R4/Set/Playbackmode/0").value("Playbackmode").toInt(), 0);
+    ASSERT_TRUE(waitFor([&] { return dsp->system.playMode() == 0 && dsp->lastHeartbeat.playMode == 0; }));
+    const int beats = countFrames(dsp->received(), GroupSystem, CmdHeartbeat);
+    ASSERT_TRUE(waitFor([&] { return countFrames(dsp->received(), GroupSystem, CmdHeartbeat) >= beats + 5; }));
+    EXPECT_EQ(currentData().value("Playbackmode").toInt(), 0);
+
+    // A panel key writes the mode: every client shows it within one update tick.
+    panel->sendWrite(GroupSystem, CmdPlayMode, 0, QByteArray("\x03\0\0\0\0\0\0\0", 8));
+    QElapsedTimer sinceKey;
+    sinceKey.start();
+    ASSERT_TRUE(waitFor([&] { return stateAfter("").value("Playbackmode").toInt() == 3; }));
+    EXPECT_LT(sinceKey.elapsed(), 500 + 1000); // a tick, and what a loaded machine adds
+    EXPECT_TRUE(waitFor([&] { return dsp->system.playMode() == 3; }));
+}
+
+// Next, previous or a chosen file: its name, number and position 0 show
+// when it is chosen, its sound and length after the designed delay.
+TEST_F(MediaHostEndToEnd, TheChosenTrackShowsAtOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(startHost());
+    ASSERT_TRUE(waitFor([&] { return currentData().value("Playbacktime").toInt() >= 1; }));
+    QJsonObject state = stateAfter("/R4/Set/Playbackstatus/2");
+    EXPECT_EQ(state.value("Currentlyname").toString(), QStringLiteral("02 second.mp3"));
+    EXPECT_EQ(state.value("CurrentlyID").toInt(), 2);
+    EXPECT_EQ(state.value("Playbacktime").toInt(), 0);
+    EXPECT_EQ(state.value("Currentlydecoder").toString(), QString()); // nothing of the first file
+    ASSERT_TRUE(waitFor([&] { return currentData().value("Totaltime").toInt() == 60; }));
+
+    const QString third = box.mediaRoot() + "/sda1/Album/03 third.wav";
+    state = stateAfter("/R4/Set/File" + third.toUtf8());
+    EXPECT_EQ(state.value("Currentlypath").toString(), third);
+    EXPECT_EQ(state.value("CurrentlyID").toInt(), 3);
+    EXPECT_EQ(state.value("Playbacktime").toInt(), 0);
+
+    state = stateAfter("/R4/Set/Playbackstatus/1");
+    EXPECT_EQ(state.value("Currentlyname").toString(), QStringLiteral("02 second.mp3"));
+    EXPECT_EQ(state.value("CurrentlyID").toInt(), 2);
+    EXPECT_TRUE(waitFor([&] { return dsp->currentFile.name == QStringLiteral("02 second.mp3"); }));
+}
+
+// The page moves the volume while another client polls over TCP: every value
+// reaches the DSP in the order it was set, no poll or push shows an older one
+// after a newer, and the last one stays.
+TEST_F(MediaHostEndToEnd, VolumesSetWhileAnotherClientPollsArriveInOrderAndStay)
+{
+    ASSERT_NO_FATAL_FAILURE(startHost());
+    QWebSocket page;
+    QList<int> pushed;
+    QObject::connect(&page, &QWebSocket::textMessageReceived, [&](const QString& text) {
+        if (text.startsWith(QLatin1String("/R4/Get/Currentdata ")))
+            pushed << stateOf(text.toUtf8()).value("Systemvolume").toInt();
+    });
+    page.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(httpPort)));
+    ASSERT_TRUE(waitFor([&] { return page.state() == QAbstractSocket::ConnectedState; }));
+
+    const QList<int> set{11, 22, 33, 44, 55, 66, 77, 88};
+    for (const int volume : set) {
+        page.sendTextMessage(QStringLiteral("/R4/Set/Systemvolume/:%1").arg(volume));
+        ASSERT_TRUE(waitFor([&] { return !pushed.isEmpty() && pushed.last() == volume; })) << volume;
+        // The poll is a new connection, and a new connection refreshes the settings.
+        EXPECT_EQ(stateAfter("").value("Systemvolume").toInt(), volume);
+    }
+    ASSERT_TRUE(waitFor([&] { return dsp->system.volume() == 88; }));
+    const int beats = countFrames(dsp->received(), GroupSystem, CmdHeartbeat);
+    ASSERT_TRUE(waitFor([&] { return countFrames(dsp->received(), GroupSystem, CmdHeartbeat) >= beats + 5; }));
+    EXPECT_EQ(dsp->system.volume(), 88);
+    EXPECT_EQ(stateAfter("").value("Systemvolume").toInt(), 88);
+
+    QList<int> written;
+    for (const Frame& f : dsp->received())
+        if (f.group == GroupSystem && f.command == CmdSystem && f.data.size() == 8)
+            written << (f.byteAt(2) | f.byteAt(3) << 8);
+    ASSERT_FALSE(written.isEmpty());
+    EXPECT_TRUE(std::is_sorted(written.begin(), written.end())) << numbers(written);
+    EXPECT_EQ(written.last(), 88);
+    // Pushed before the first change: the volume the page found.
+    EXPECT_TRUE(std::is_sorted(std::find(pushed.begin(), pushed.end(), set.first()), pushed.end())) << numbers(pushed);
 }
 
 TEST_F(MediaHostEndToEnd, TheWebRemoteServesThePageAnswersAsTheTcpRemoteAndPushesTrackChanges)
