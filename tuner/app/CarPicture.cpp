@@ -17,6 +17,7 @@
 #include "tuner/controls/XPButton.h"
 #include "tuner/model/CKTV_Data.h"
 #include "tuner/model/ValueTables.h"
+#include "tuner/platform/Language.h"
 
 namespace app {
 
@@ -46,10 +47,12 @@ CarPicture::CarPicture(QWidget* form) {
   unitButton_[kDelayMs] = MakeFormButton(form, ids::kUnitMs);
   unitButton_[kDelayCm] = MakeFormButton(form, ids::kUnitCm);
   unitButton_[kDelayInch] = MakeFormButton(form, ids::kUnitInch);
+  alignButton_ = MakeFormButton(form, ids::kTimeAlign);
 }
 
 void CarPicture::Skin() {
   for (controls::XPButton* b : unitButton_) SkinFormButton(b, QString());
+  SkinFormButton(alignButton_, platform::text2("距离", "Distances"));
 }
 
 void CarPicture::ShowDelays(const CKTV_Data& model) {

@@ -1,7 +1,8 @@
 #pragma once
 // The car picture on the main form: a marker button for each speaker
-// position in use, its delay chip with the delay edit, and the buttons that
-// choose the unit the delays are shown in.
+// position in use, its delay chip with the delay edit, the buttons that
+// choose the unit the delays are shown in and the one that opens the time
+// alignment from distances.
 
 #include <QPixmap>
 
@@ -47,6 +48,7 @@ class CarPicture {
   std::map<int, SpeakerChip*> positionChip_;  // by position button id
   std::map<int, controls::NumEdit*> delayEdit_;  // by edit id
   std::array<controls::XPButton*, 3> unitButton_{};  // by unit: ms, cm, inch
+  controls::XPButton* alignButton_ = nullptr;        // delays from distances
   std::array<QPixmap, 2> usedMarker_, currentMarker_;  // normal, hover
   int unit_ = kDelayMs;
 };

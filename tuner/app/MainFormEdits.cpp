@@ -16,6 +16,7 @@
 #include "tuner/app/MainForm.h"
 #include "tuner/app/MainFormIds.h"
 #include "tuner/app/SpeakerPositions.h"
+#include "tuner/app/TimeAlignDlg.h"
 #include "tuner/controls/ControlMessages.h"
 #include "tuner/controls/NumEdit.h"
 #include "tuner/model/CKTV_Data.h"
@@ -75,6 +76,7 @@ void MainForm::RegisterHandlers() {
   m.onCommand(ids::kDelayEditFirst, ids::kDelayEditLast, [this](int id) { OnDelayEdit(id); });
   m.onCommand(ids::kDelaySpinFirst, ids::kDelaySpinLast, [this](int id) { OnDelayEdit(id); });
   m.onCommand(ids::kUnitMs, ids::kUnitInch, [this](int id) { OnDelayUnit(id); });
+  m.onCommand(ids::kTimeAlign, [this] { OpenTimeAlignment(*this, model_, engine_.Lock()); });
   m.onCommand(ids::kHighPassEdit, ids::kHighPassSpin, [this](int) { OnCrossoverFrequency(true); });
   m.onCommand(ids::kLowPassEdit, ids::kLowPassSpin, [this](int) { OnCrossoverFrequency(false); });
   for (int id : {ids::kHighPassType, ids::kHighPassSlope, ids::kLowPassType, ids::kLowPassSlope, ids::kSource,

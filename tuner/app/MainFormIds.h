@@ -6,6 +6,7 @@ namespace app::ids {
 constexpr int kChannelButton = 6703, kMute = 6050, kPhase = 1944, kGainSlider = 8650, kGainEdit = 8630,
               kGainSpin = 8610, kSpeakerType = 3400, kLine = 2103, kLineLabel = 2428;
 constexpr int kUnitMs = 2285, kUnitCm = 2286, kUnitInch = 2287;
+constexpr int kTimeAlign = 2288;  // the alignment dialog, beside the units
 constexpr int kHighPassEdit = 5500, kHighPassSpin = 5501, kHighPassSlope = 5511, kHighPassType = 5510;
 constexpr int kLowPassEdit = 5502, kLowPassSpin = 5503, kLowPassSlope = 5513, kLowPassType = 5512;
 constexpr int kVolumeEdit = 2225, kVolumeSpin = 2226, kVolumeSlider = 2227, kMasterSound = 2280;

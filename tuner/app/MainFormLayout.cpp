@@ -61,10 +61,12 @@ const std::map<int, QRect>& placedControls() {
       {1000, kGraph},
       {1368, kOutputPanel},
       {1003, QRect(398, 10, 116, 20)},  // preset name, between the subtitle and the tool row
-      // Delay units under the car, left to right: centimetres, milliseconds, inches.
-      {2286, QRect(990, 298, 80, 16)},
-      {2285, QRect(1084, 298, 80, 16)},
-      {2287, QRect(1178, 298, 80, 16)},
+      // Delay units under the car, left to right: centimetres, milliseconds,
+      // inches, then the alignment from distances.
+      {2286, QRect(990, 298, 62, 16)},
+      {2285, QRect(1060, 298, 62, 16)},
+      {2287, QRect(1130, 298, 62, 16)},
+      {2288, QRect(1200, 296, 62, 20)},
       // Crossover: high-pass column and low-pass column.
       {5500, crossover(kHighPassX, 0)},
       {5511, crossover(kHighPassX, 1)},
