@@ -1,5 +1,7 @@
 #include "tuner/app/CFStatic.h"
 
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -9,10 +11,13 @@
 #include <cmath>
 
 #include "tuner/model/CKTV_Data.h"
+#include "tuner/model/ChannelPaths.h"
 #include "tuner/model/ChannelEdits.h"
 #include "tuner/model/EditHistory.h"
 #include "tuner/model/Globals.h"
+#include "tuner/model/ValueTables.h"
 #include "tuner/platform/ControlId.h"
+#include "tuner/platform/Language.h"
 #include "tuner/platform/WindowMessage.h"
 
 namespace graph {
@@ -32,6 +37,10 @@ constexpr int kLabelX = 6;
 constexpr int kLabelBoxWidth = 30, kLabelBoxHeight = 14;
 constexpr int kGridRows = 8;
 constexpr double kCurveWidth = 2.0;
+const QColor kSumColour(255, 255, 255);
+constexpr double kSumWidth = 2.5;
+// Neighbouring phase points further apart than this have wrapped round.
+constexpr double kPhaseWrapDegrees = 180.0;
 constexpr int kLowestHz = 20, kHighestHz = 20000;
 constexpr int kMarkerRightAlignBelowHz = 21;
 
@@ -46,6 +55,7 @@ constexpr double kGridLinesHz[] = {30,   40,   50,   60,   70,   80,   90,   100
                                    3000, 4000, 5000, 6000, 7000, 8000, 9000, 10000};
 
 constexpr const char* kLevelLabels[] = {"+20", "+15", "+10", "+5", "0dB", "-5", "-10", "-15", "-20"};
+constexpr const char* kPhaseLabels[] = {"+180", "+135", "+90", "+45", "0°", "-45", "-90", "-135", "-180"};
 
 struct FrequencyLabel {
   const char* text;
@@ -104,6 +114,54 @@ void CFStatic::SetCurveVisible(int channel, bool visible) {
   if (channel < 0 || channel >= layout::kChannelCount) return;
   visible_[channel] = visible;
   update();
+}
+
+void CFStatic::SetSumMember(int channel, bool member) {
+  if (channel < 0 || channel >= layout::kChannelCount) return;
+  summed_[channel] = member;
+  update();
+}
+
+std::vector<int> CFStatic::SumMembers() const {
+  std::vector<int> members;
+  for (int ch = 0; ch < layout::kChannelCount; ++ch) {
+    if (summed_[ch]) members.push_back(ch);
+  }
+  return members;
+}
+
+void CFStatic::SetShowPhase(bool phase) {
+  showPhase_ = phase;
+  update();
+}
+
+void CFStatic::FillContextMenu(QMenu& menu) {
+  QAction* phase = menu.addAction(platform::text2("相位", "Phase"), [this](bool on) { SetShowPhase(on); });
+  phase->setCheckable(true);
+  phase->setChecked(showPhase_);
+  QMenu* sum = menu.addMenu(platform::text2("声学叠加", "Acoustic sum"));
+  for (int ch = 0; ch < layout::kChannelCount; ++ch) {
+    QString name = QString("CH%1").arg(ch + 1);
+    if (model_) {
+      auto hold = Guard();
+      if (model_->SpeakerType(ch) != 0) name += " " + QString::fromUtf8(values::SpeakerTypeName(model_->SpeakerType(ch)));
+    }
+    QAction* member = sum->addAction(name, [this, ch](bool on) { SetSumMember(ch, on); });
+    member->setCheckable(true);
+    member->setChecked(summed_[ch]);
+  }
+  sum->addSeparator();
+  sum->addAction(platform::text2("清除", "None"), [this] {
+    summed_.fill(false);
+    update();
+  });
+}
+
+void CFStatic::contextMenuEvent(QContextMenuEvent* e) {
+  if (IsDragging()) return;
+  QMenu menu(this);
+  FillContextMenu(menu);
+  menu.exec(e->globalPos());
 }
 
 CKTV_OutData* CFStatic::Shown() const {
@@ -271,9 +329,10 @@ void CFStatic::paintEvent(QPaintEvent*) {
   painter.setClipRect(mapping_.PlotRect());
   painter.setRenderHint(QPainter::Antialiasing);
   for (int i = 0; i < layout::kChannelCount; ++i) {
-    if (visible_[i] && i != channel_) PaintCurve(painter, i);
+    if ((visible_[i] || summed_[i]) && i != channel_) PaintCurve(painter, i);
   }
   PaintCurve(painter, channel_);
+  PaintSum(painter);
   painter.restore();
   PaintMarkers(painter);
 }
@@ -294,7 +353,7 @@ void CFStatic::PaintFrame(QPainter& painter) {
   for (int k = 0; k <= kGridRows; ++k) {
     const int y = k == 0 ? 5 : k == kGridRows ? h : k * (h / kGridRows) + 3;
     painter.drawText(QRect(kLabelX, y, kLabelBoxWidth, kLabelBoxHeight), Qt::AlignLeft | Qt::AlignTop,
-                     kLevelLabels[k]);
+                     QString::fromUtf8(showPhase_ ? kPhaseLabels[k] : kLevelLabels[k]));
   }
   const int labelTop = kPlotTop + h + 2;
   for (const FrequencyLabel& l : kFrequencyLabels) {
@@ -318,19 +377,40 @@ void CFStatic::PaintGrid(QPainter& painter) {
 }
 
 void CFStatic::PaintCurve(QPainter& painter, int channel) {
-  filters::Response sum{};
-  model_->Out(channel).Filters().Sum(sum);
+  const CKTV_OutData& out = model_->Out(channel);
+  filters::Response values{};
+  if (showPhase_) {
+    filters::ChannelPhase(acoustics::PathOf(out), values);
+  } else {
+    out.Filters().Sum(values);
+  }
+  PaintPoints(painter, values, QPen(CurveColour(channel), kCurveWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+}
+
+void CFStatic::PaintSum(QPainter& painter) {
+  const std::vector<int> members = SumMembers();
+  drawnSum_.clear();
+  if (members.empty()) return;
+  const acoustics::SumCurves sum = acoustics::SumOf(*model_, members);
+  const filters::Response& values = showPhase_ ? sum.degrees : sum.db;
+  drawnSum_.assign(values.begin(), values.end());
+  PaintPoints(painter, values, QPen(kSumColour, kSumWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+}
+
+void CFStatic::PaintPoints(QPainter& painter, const filters::Response& values, const QPen& pen) {
   QPainterPath path;
   for (int i = 0; i < filters::kGridPoints; ++i) {
-    const QPointF p(mapping_.XF(filters::kGridHz[i]) + kPlotLeft, mapping_.YF(sum[i]) + kPlotTop);
-    if (i == 0) {
+    const double y = showPhase_ ? mapping_.YDegreesF(values[i]) : mapping_.YF(values[i]);
+    const QPointF p(mapping_.XF(filters::kGridHz[i]) + kPlotLeft, y + kPlotTop);
+    const bool wrapped = showPhase_ && i > 0 && std::fabs(values[i] - values[i - 1]) > kPhaseWrapDegrees;
+    if (i == 0 || wrapped) {
       path.moveTo(p);
     } else {
       path.lineTo(p);
     }
   }
   painter.setBrush(Qt::NoBrush);
-  painter.setPen(QPen(CurveColour(channel), kCurveWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  painter.setPen(pen);
   painter.drawPath(path);
 }
 

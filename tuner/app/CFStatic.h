@@ -1,8 +1,9 @@
 #pragma once
 // The response graph: the summed curves of the current output channel and of
-// every channel whose curve is switched on, the markers of the current
-// channel's 31 bands and two crossover filters, the width handles of the
-// selected peaking band and a caption with the selected filter's values.
+// every channel whose curve is switched on, the acoustic sum of a chosen set
+// of channels beside their own curves (level or phase), the markers of the
+// current channel's 31 bands and two crossover filters, the width handles of
+// the selected peaking band and a caption with the selected filter's values.
 // Dragging a marker or handle is an edit through edits::ChannelEdits (link
 // group included, under the link lock); the owner is told at most every
 // 50 ms by message 1124 and only shows the values.
@@ -12,12 +13,15 @@
 
 #include <array>
 #include <mutex>
+#include <vector>
 
 #include "tuner/app/GraphGeometry.h"
+#include "tuner/filters/FrequencyGrid.h"
 #include "tuner/link/LinkLock.h"
 #include "tuner/model/ParamImage.h"
 
 class CFilter;
+class QMenu;
 class CKTV_Data;
 class CKTV_OutData;
 
@@ -60,6 +64,20 @@ class CFStatic : public QWidget {
   void SetCurveVisible(int channel, bool visible);
   bool IsCurveVisible(int channel) const { return visible_[channel]; }
 
+  // The channels whose acoustic sum (gains, polarities, delays and mutes
+  // included) is drawn, in white, beside their own curves; none: no sum.
+  void SetSumMember(int channel, bool member);
+  bool IsSumMember(int channel) const { return summed_[channel]; }
+  std::vector<int> SumMembers() const;
+  // Every curve as its phase in degrees (+180 top, -180 bottom) instead of
+  // its level.
+  void SetShowPhase(bool phase);
+  bool ShowsPhase() const { return showPhase_; }
+  // The sum as the last paint drew it (dB or degrees); empty without one.
+  const std::vector<double>& DrawnSum() const { return drawnSum_; }
+  // The right-click menu: level or phase, and the channels of the sum.
+  void FillContextMenu(QMenu& menu);
+
   // Geometry of the current channel's filters, for tests and the owner.
   const PlotMapping& Mapping() const { return mapping_; }
   QRect MarkerOf(int index) const;
@@ -74,6 +92,7 @@ class CFStatic : public QWidget {
   void mousePressEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
+  void contextMenuEvent(QContextMenuEvent* e) override;
   void timerEvent(QTimerEvent* e) override;
 
  private:
@@ -93,6 +112,9 @@ class CFStatic : public QWidget {
   void PaintFrame(QPainter& painter);
   void PaintGrid(QPainter& painter);
   void PaintCurve(QPainter& painter, int channel);
+  void PaintSum(QPainter& painter);
+  // A curve of the grid's points, broken where a phase wraps round.
+  void PaintPoints(QPainter& painter, const filters::Response& values, const QPen& pen);
   void PaintMarkers(QPainter& painter);
 
   CKTV_Data* model_ = nullptr;
@@ -106,6 +128,9 @@ class CFStatic : public QWidget {
   Drag drag_ = Drag::None;
   bool changePending_ = false;
   std::array<bool, layout::kChannelCount> visible_{};
+  std::array<bool, layout::kChannelCount> summed_{};
+  bool showPhase_ = false;
+  std::vector<double> drawnSum_;
   QBasicTimer notifyTimer_;
 };
 

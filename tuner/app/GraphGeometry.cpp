@@ -12,6 +12,7 @@ namespace {
 
 constexpr double kPlotLowestHz = 20.0, kPlotHighestHz = 20000.0;
 constexpr double kRangeDb = 40.0, kTopDb = 20.0;
+constexpr double kRangeDegrees = 360.0, kTopDegrees = 180.0;
 constexpr int kHalfMarker = kMarkerSize / 2;
 constexpr int kFreeLeftBands = 8;  // bands up to this number may sit half outside on the left
 constexpr int kHandleOffsetY = 10, kHandleHalfHeight = 6;
@@ -49,6 +50,7 @@ PlotMapping::PlotMapping(QSize client)
 double PlotMapping::XF(double hz) const { return std::log10(hz / kPlotLowestHz) * Decade(); }
 int PlotMapping::X(double hz) const { return static_cast<int>(XF(hz)); }
 double PlotMapping::YF(double db) const { return height_ / kRangeDb * (kTopDb - db); }
+double PlotMapping::YDegreesF(double degrees) const { return height_ / kRangeDegrees * (kTopDegrees - degrees); }
 int PlotMapping::Y(double db) const { return static_cast<int>(YF(db) + 0.5); }
 
 double PlotMapping::FrequencyAt(int x) const {

@@ -36,6 +36,8 @@ class PlotMapping {
   double XF(double hz) const;
   int Y(double db) const;
   double YF(double db) const;
+  // Phase: +180 degrees is the top, -180 the bottom.
+  double YDegreesF(double degrees) const;
   // Frequency under plot x, clamped to 20 ... 20000 Hz.
   double FrequencyAt(int x) const;
   // Whole decibels under plot y, halves away from zero (not clamped).
