@@ -1,11 +1,15 @@
 #include "tuner/app/ChannelStrip.h"
 
+#include <QPainter>
+
 #include <algorithm>
 
 #include "tuner/app/AppResources.h"
+#include "tuner/app/CFStatic.h"
 #include "tuner/app/FormParts.h"
 #include "tuner/app/MainFormIds.h"
 #include "tuner/app/MainFormLayout.h"
+#include "tuner/app/SkinArt.h"
 #include "tuner/controls/BitmapSlider.h"
 #include "tuner/controls/CTransparentStatic.h"
 #include "tuner/controls/NumEdit.h"
@@ -22,6 +26,25 @@ constexpr int kMaxGain = 60;
 const QColor kCurveLabelColour(103, 146, 255);
 constexpr int kCurveLabelFont = 15;
 const QSize kVerticalThumb(18, 10);
+constexpr int kSwatchInset = 4;
+
+// The curve's colour on the switch, so that it is the graph's colour key: a
+// ring while the curve is hidden, filled while it is drawn.
+void PaintSwatch(QPixmap& face, const QColor& colour, bool on) {
+  QPainter p(&face);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(colour, 2));
+  p.setBrush(on ? QBrush(colour) : Qt::NoBrush);
+  const QRectF r = QRectF(face.rect()).adjusted(kSwatchInset, kSwatchInset, -kSwatchInset, -kSwatchInset);
+  p.drawEllipse(r);
+}
+
+controls::XPSkin CurveSwitchSkin(QSize size, const QColor& colour) {
+  controls::XPSkin skin = art::MakeXPSkin(size, QString());
+  for (QPixmap* face : {&skin.normal, &skin.hover, &skin.pressed}) PaintSwatch(*face, colour, false);
+  for (QPixmap* face : {&skin.normalOn, &skin.hoverOn, &skin.pressedOn}) PaintSwatch(*face, colour, true);
+  return skin;
+}
 }  // namespace
 
 // The order of creation is the tab order: the buttons, the curve switch,
@@ -55,7 +78,9 @@ void ChannelStrip::Skin(const QString& typeName) {
   // One pixel lower than the row, so the longest type names get the small font.
   const QRect typeRect = layout::SpeakerTypeButton(channel_);
   SkinFormButton(typeButton_, typeName, {}, QSize(typeRect.width(), typeRect.height() - 1));
-  SkinFormButton(curveButton_, QString());
+  const QPoint at = curveButton_->pos();
+  curveButton_->setSkin(CurveSwitchSkin(curveButton_->size(), graph::CurveColour(channel_)));
+  curveButton_->move(at);
 }
 
 void ChannelStrip::ShowSelected(bool on) { channelButton_->setOn(on); }
