@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "tuner/model/CKTV_Data.h"
 #include "tuner/model/ChannelPaths.h"
@@ -30,7 +31,6 @@ const QColor kGridColour(62, 62, 65);
 const QColor kMarkerColour(100, 100, 100);
 const QColor kCaptionColour(220, 220, 224);
 constexpr int kFrameCorner = 8;
-constexpr int kMarkerGrow = 3;
 constexpr int kMarkerFontPoints = 9;
 constexpr int kLabelFontPixels = 12;
 constexpr int kLabelX = 6;
@@ -42,7 +42,6 @@ constexpr double kSumWidth = 2.5;
 // Neighbouring phase points further apart than this have wrapped round.
 constexpr double kPhaseWrapDegrees = 180.0;
 constexpr int kLowestHz = 20, kHighestHz = 20000;
-constexpr int kMarkerRightAlignBelowHz = 21;
 
 // Curve colours of CH1 ... CH10.
 const QColor kCurveColours[layout::kChannelCount] = {
@@ -64,6 +63,9 @@ struct FrequencyLabel {
 };
 constexpr FrequencyLabel kFrequencyLabels[] = {
     {"20", 0, 30}, {"100", 100, 25}, {"1K", 1000, 27}, {"10K", 10000, 25}, {"20K", 20000, 20}};
+
+// A band that changes nothing: switched off, bypassed or at 0 dB.
+bool IsFlat(const CFilter& f) { return f.IsBand() && (f.IsInactive() || f.Gain() == 0.0); }
 
 QString MarkerText(const CFilter& f, int index) {
   if (f.IsBand()) return QString::number(index + 1);
@@ -180,6 +182,45 @@ bool CFStatic::ShowsHandles() const {
   return f && f->IsBand() && f->Type() == filters::kPeaking && Shown()->EqMode() == 0;
 }
 
+int CFStatic::SelectedFilter() const { return captionIndex_ >= 0 ? captionIndex_ : current_; }
+
+bool CFStatic::IsMarkerShown(int index) const {
+  CKTV_OutData* out = Shown();
+  if (!out || index < 0 || index >= out->Filters().Count()) return false;
+  auto hold = Guard();
+  return !IsFlat(out->Filters().Filter(index)) || index == SelectedFilter();
+}
+
+std::vector<int> CFStatic::MarkersInDrawOrder() const {
+  std::vector<int> order;
+  CKTV_OutData* out = Shown();
+  if (!out) return order;
+  const int selected = SelectedFilter();
+  for (int i = out->Filters().Count() - 1; i >= 0; --i) {
+    if (i != selected && IsMarkerShown(i)) order.push_back(i);
+  }
+  if (IsMarkerShown(selected)) order.push_back(selected);
+  return order;
+}
+
+int CFStatic::FilterAt(QPoint p) const {
+  CKTV_OutData* out = Shown();
+  if (!out) return -1;
+  auto hold = Guard();
+  // Drawn markers before hidden flat bands, then the nearest centre, then
+  // the selected one.
+  auto rank = [&](int i) {
+    const QPoint d = MarkerRect(out->Filters().Filter(i), mapping_).center() - p;
+    return std::tuple(!IsMarkerShown(i), QPoint::dotProduct(d, d), i != SelectedFilter());
+  };
+  int best = -1;
+  for (int i = 0; i < out->Filters().Count(); ++i) {
+    if (!MarkerRect(out->Filters().Filter(i), mapping_).contains(p)) continue;
+    if (best < 0 || rank(i) < rank(best)) best = i;
+  }
+  return best;
+}
+
 QRect CFStatic::MarkerOf(int index) const {
   CKTV_OutData* out = Shown();
   if (!out || index < 0 || index >= out->Filters().Count()) return {};
@@ -197,7 +238,7 @@ std::pair<QRect, QRect> CFStatic::HandlesOf(int index) const {
 QString CFStatic::Caption() const {
   CKTV_OutData* out = Shown();
   if (!out) return {};
-  const int index = captionIndex_ >= 0 ? captionIndex_ : current_;
+  const int index = SelectedFilter();
   if (index < 0 || index >= out->Filters().Count()) return {};
   auto hold = Guard();
   return CaptionText(out->Filters().Filter(index));
@@ -222,12 +263,11 @@ void CFStatic::mousePressEvent(QMouseEvent* e) {
     if (handles.second.contains(e->pos())) drag_ = Drag::RightHandle;
   }
   if (drag_ == Drag::None) {
-    for (int i = 0; i < out->Filters().Count(); ++i) {
-      if (!MarkerRect(out->Filters().Filter(i), mapping_).contains(e->pos())) continue;
-      current_ = selected_ = i;
+    const int hit = FilterAt(e->pos());
+    if (hit >= 0) {
+      current_ = selected_ = hit;
       captionIndex_ = -1;
       drag_ = Drag::Marker;
-      break;
     }
   }
   if (drag_ != Drag::None) {
@@ -418,23 +458,20 @@ void CFStatic::PaintMarkers(QPainter& painter) {
   const CKTVEQ& eq = Shown()->Filters();
   QFont font("Arial", kMarkerFontPoints);
   painter.setFont(font);
-  const int plotRight = kPlotLeft + mapping_.Width();
-  for (int i = eq.Count() - 1; i >= 0; --i) {
+  painter.save();
+  painter.setClipRect(mapping_.PlotRect());
+  for (int i : MarkersInDrawOrder()) {
     const CFilter& f = eq.Filter(i);
     const QRect marker = MarkerRect(f, mapping_);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(kMarkerColour);
-    painter.drawEllipse(marker.adjusted(-kMarkerGrow, -kMarkerGrow, kMarkerGrow, kMarkerGrow));
+    painter.drawEllipse(marker.adjusted(-kMarkerHalo, -kMarkerHalo, kMarkerHalo, kMarkerHalo));
     painter.setRenderHint(QPainter::Antialiasing, false);
-    Qt::Alignment align = Qt::AlignCenter;
-    if (f.Frequency() < kMarkerRightAlignBelowHz) align = Qt::AlignRight | Qt::AlignVCenter;
-    if (f.Frequency() >= kHighestHz || marker.left() + marker.width() >= plotRight) {
-      align = Qt::AlignLeft | Qt::AlignVCenter;
-    }
     painter.setPen(Qt::white);
-    painter.drawText(marker, align | Qt::TextDontClip, MarkerText(f, i));
+    painter.drawText(marker, Qt::AlignCenter | Qt::TextDontClip, MarkerText(f, i));
   }
+  painter.restore();
   if (ShowsHandles()) {
     const auto handles = WidthHandles(*Current(), mapping_);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -443,7 +480,7 @@ void CFStatic::PaintMarkers(QPainter& painter) {
     painter.drawEllipse(handles.first);
     painter.drawEllipse(handles.second);
   }
-  const int captioned = captionIndex_ >= 0 ? captionIndex_ : current_;
+  const int captioned = SelectedFilter();
   if (captioned >= 0 && captioned < eq.Count()) {
     const CFilter& f = eq.Filter(captioned);
     painter.setPen(kCaptionColour);

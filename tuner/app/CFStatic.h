@@ -81,6 +81,18 @@ class CFStatic : public QWidget {
   // Geometry of the current channel's filters, for tests and the owner.
   const PlotMapping& Mapping() const { return mapping_; }
   QRect MarkerOf(int index) const;
+  // The filter whose caption is shown (the last one hit or edited), or -1.
+  int SelectedFilter() const;
+  // Markers are drawn for the crossovers, for the bands that change the
+  // curve (on, not bypassed, not at 0 dB) and for the selected filter.
+  bool IsMarkerShown(int index) const;
+  // The markers drawn, bottom first: the last filter first, the selected one
+  // last so that it is on top where two overlap.
+  std::vector<int> MarkersInDrawOrder() const;
+  // The filter a click at p takes: of the drawn markers under p the one with
+  // the nearest centre; where none is drawn, a flat band whose marker would
+  // be there (so a flat band can still be taken up); -1 for none.
+  int FilterAt(QPoint p) const;
   std::pair<QRect, QRect> HandlesOf(int index) const;
   bool IsDragging() const { return drag_ != Drag::None; }
   // The caption drawn now (empty when none).

@@ -14,7 +14,6 @@ constexpr double kPlotLowestHz = 20.0, kPlotHighestHz = 20000.0;
 constexpr double kRangeDb = 40.0, kTopDb = 20.0;
 constexpr double kRangeDegrees = 360.0, kTopDegrees = 180.0;
 constexpr int kHalfMarker = kMarkerSize / 2;
-constexpr int kFreeLeftBands = 8;  // bands up to this number may sit half outside on the left
 constexpr int kHandleOffsetY = 10, kHandleHalfHeight = 6;
 constexpr int kRightHandleFrom = 39, kRightHandleTo = 52;
 constexpr int kLeftHandleFrom = 18, kLeftHandleTo = 31;
@@ -64,19 +63,13 @@ int PlotMapping::GainAt(int y) const {
 }
 
 QRect MarkerRect(const CFilter& f, const PlotMapping& m) {
-  int left = 0, top = 0;
-  if (f.IsBand()) {
-    left = std::max(m.X(f.Frequency()) - kHalfMarker, -kHalfMarker);
-    top = std::max(m.Y(f.IsInactive() ? 0.0 : f.Gain()) - kHalfMarker, -kHalfMarker);
-    if (top < 1) top = 0;
-    if (left < 1 && f.Index() > kFreeLeftBands) left = 0;
-    left = std::min(left, m.Width() - kMarkerSize);
-    top = std::min(top, m.Height() - kMarkerSize);
-  } else {
-    const int db = f.Type() == filters::kHighPass ? kHighPassMarkerDb : kLowPassMarkerDb;
-    left = std::clamp(m.X(f.Frequency()) - kHalfMarker, 0, std::max(0, m.Width() - kMarkerSize));
-    top = m.Y(db) - kHalfMarker;
-  }
+  const auto inside = [](int v, int extent) {
+    return std::clamp(v, kMarkerHalo, std::max(kMarkerHalo, extent - kMarkerSize - kMarkerHalo));
+  };
+  const int left = inside(m.X(f.Frequency()) - kHalfMarker, m.Width());
+  double db = f.Type() == filters::kHighPass ? kHighPassMarkerDb : kLowPassMarkerDb;
+  if (f.IsBand()) db = f.IsInactive() ? 0.0 : f.Gain();
+  const int top = inside(m.Y(db) - kHalfMarker, m.Height());
   return {left + kPlotLeft, top + kPlotTop, kMarkerSize, kMarkerSize};
 }
 

@@ -17,6 +17,7 @@ namespace graph {
 // Margins of the plot inside the control's client area.
 constexpr int kPlotLeft = 35, kPlotTop = 10, kPlotRight = 10, kPlotBottom = 20;
 constexpr int kMarkerSize = 16;
+constexpr int kMarkerHalo = 3;  // the disk drawn round a marker reaches this far past it
 constexpr double kShelfSplitHz = 2000.0;  // low shelves stay below, high shelves above
 constexpr int kHighPassMarkerDb = -12, kLowPassMarkerDb = -15;
 
@@ -48,7 +49,8 @@ class PlotMapping {
   int width_ = 0, height_ = 0;
 };
 
-// The 16 x 16 marker of a band or crossover filter, in client coordinates.
+// The 16 x 16 marker of a band or crossover filter, in client coordinates;
+// it and its halo stay inside the plot, clear of the axis labels.
 QRect MarkerRect(const CFilter& f, const PlotMapping& m);
 // Left and right width handles of a peaking band.
 std::pair<QRect, QRect> WidthHandles(const CFilter& f, const PlotMapping& m);

@@ -69,9 +69,9 @@ TEST_F(GraphDrawingTest, MarkersSitAtTheirFrequencyAndLevel) {
   EXPECT_EQ(g->MarkerOf(graph::kHighPassIndex).top(), m.Y(-12) - 8 + graph::kPlotTop);
   EXPECT_EQ(g->MarkerOf(graph::kLowPassIndex).top(), m.Y(-15) - 8 + graph::kPlotTop);
   EXPECT_LE(g->MarkerOf(graph::kLowPassIndex).right(), graph::kPlotLeft + m.Width());
-  // A band at the top edge is kept inside the plot.
+  // A band at the top edge is kept inside the plot with the disk round it.
   channel().Band(3).SetGainCode(400, EditsAreMarked());
-  EXPECT_EQ(g->MarkerOf(3).top(), graph::kPlotTop);
+  EXPECT_EQ(g->MarkerOf(3).top(), graph::kPlotTop + graph::kMarkerHalo);
 }
 
 TEST(GraphCaption, TextOfEveryFilterKind) {
