@@ -1,11 +1,17 @@
 // Time of the automatic equalisation of one channel (goal: under a second),
-// with the residual it reaches as counters (dB RMS and maximum, before and after).
+// with the residual it reaches as counters (dB RMS and maximum, before and
+// after); time of importing a filter text of 31 lines (goal: well under a
+// second, the GUI waits for it).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "tests/tuner/equaliser/SyntheticMeasurements.h"
 #include "tuner/equaliser/EqFit.h"
+#include "tuner/equaliser/EqImport.h"
+#include "tuner/equaliser/FilterText.h"
 
 namespace {
 
@@ -32,5 +38,33 @@ BENCHMARK(BM_FitInverseOfTenBands)->Unit(benchmark::kMillisecond);
 
 void BM_FitNotchedMeasurement(benchmark::State& state) { Fit(state, synthetic::NotchedMeasurement(), 6.0); }
 BENCHMARK(BM_FitNotchedMeasurement)->Unit(benchmark::kMillisecond);
+
+// 31 lines of every kind, from 25 Hz up in third octaves, Qs across the
+// range and beyond it.
+std::string ThirtyOneLines() {
+  const char* const kinds[] = {"PK", "PK", "LSC", "PK", "HSC"};
+  const double qs[] = {0.4, 1.41, 0.71, 4.3, 0.9, 12};
+  std::string text;
+  double hz = 25;
+  for (int i = 0; i < 31; ++i, hz *= 1.26) {
+    text += "Filter " + std::to_string(i + 1) + ": ON " + kinds[i % 5] + " Fc " + std::to_string(hz) + " Hz Gain " +
+            std::to_string((i % 9) * 1.7 - 7) + " dB Q " + std::to_string(qs[i % 6]) + "\n";
+  }
+  return text;
+}
+
+void BM_ImportThirtyOneLines(benchmark::State& state) {
+  const std::vector<eq::TextFilter> lines = eq::ParseFilterText(ThirtyOneLines()).filters;
+  eq::EqImport imported;
+  for (auto _ : state) {
+    imported = eq::MapFilters(lines);
+    benchmark::DoNotOptimize(imported.bands);
+  }
+  double worst = 0;
+  for (const eq::MappedFilter& m : imported.mapped) worst = std::max(worst, m.rmsDb);
+  state.counters["lines"] = static_cast<double>(imported.mapped.size());
+  state.counters["worst_rms_db"] = worst;
+}
+BENCHMARK(BM_ImportThirtyOneLines)->Unit(benchmark::kMillisecond);
 
 }  // namespace

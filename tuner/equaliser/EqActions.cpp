@@ -65,7 +65,8 @@ std::vector<std::string> ImportSummary(const ImportPlan& plan) {
     lines.insert(lines.end(), fitted.begin(), fitted.end());
   }
   for (const MappedFilter& m : plan.mapped.mapped) {
-    lines.push_back(m.name + tr2(" -> 频段 ", " -> band ") + std::to_string(m.band + 1) + ": " + DescribeBand(m.codes));
+    lines.push_back(m.name + tr2(" -> 频段 ", " -> band ") + std::to_string(m.band + 1) + ": " + DescribeBand(m.codes) +
+                    tr2(" (曲线相差 ", " (curve within ") + FormatFixed(m.rmsDb, 2) + " dB RMS)");
   }
   for (const std::string& c : plan.mapped.clamped) lines.push_back(tr2("警告: ", "warning: ") + c);
   skipped();

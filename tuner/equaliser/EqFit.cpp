@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "tuner/equaliser/CurveMatch.h"
 #include "tuner/equaliser/TextNumbers.h"
 #include "tuner/model/Globals.h"
 #include "tuner/model/ValueTables.h"
@@ -24,8 +25,6 @@ constexpr double kMaxBoostDb = 20.0;  // the largest gain of a band
 constexpr double kGridStep = 1.03;    // about 1/24 octave: closer ends count as covered
 constexpr double kNoGain = 1e-6;  // a cost change below this is no improvement
 constexpr double kBandWorthAdding = 1e-3;  // dB squared: less is not worth a band of its own
-// Widths tried for a new band, as bandwidth indices (0.09 ... 3 octaves).
-constexpr std::array<int, 12> kStartWidths = {4, 8, 14, 22, 33, 48, 68, 95, 130, 180, 240, 295};
 // Step sizes of the pattern search: gain in 0.1 dB, width in indices, centre in grid points.
 constexpr std::array<int, 4> kGainSteps = {30, 10, 3, 1};
 constexpr std::array<int, 4> kWidthSteps = {16, 6, 2, 1};
@@ -143,7 +142,7 @@ class Fitter {
     Response sum{};
     for (size_t k = 0; k < tried; ++k) {
       const int c = order[k];
-      for (int width : kStartWidths) {
+      for (int width : kTrialWidths) {
         FitBand b;
         b.centre = c;
         b.width = width;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tuner/equaliser/CurveMatch.h"
 #include "tuner/equaliser/TextNumbers.h"
 #include "tuner/model/Globals.h"
 #include "tuner/model/ValueTables.h"
@@ -11,56 +12,48 @@ namespace eq {
 namespace {
 
 constexpr double kMaxGainDb = 20.0;
-constexpr const char* kKindNames[] = {"PK", "LSC", "HSC"};
+// Qs beyond these draw no curve a band comes near (a needle, or a flat
+// level), and their biquads lose their precision.
+constexpr double kLowestLineQ = 0.01, kHighestLineQ = 1000;
+// A shelf's slope S grows with its slope in dB/octave; S = 1, the steepest
+// without overshoot, is what a 12 dB/octave shelf means.
+constexpr double kDbPerOctaveOfUnitSlope = 12.0;
 
-// The index whose Q is nearest to q among those the processor tells apart.
-int NearestQIndex(double q) {
-  const auto& table = values::QTable();
-  int best = kMinBandwidthIndex;
-  for (int n = kMinBandwidthIndex; n <= kMaxBandwidthIndex; ++n) {
-    if (std::abs(table[n] - q) < std::abs(table[best] - q)) best = n;
-  }
-  return best;
-}
-
-int BandwidthIndexOf(const TextFilter& f, const std::string& name, std::vector<std::string>& clamped) {
-  const auto& table = values::QTable();
-  if (f.bandwidthOctaves) {
-    const int n = static_cast<int>(std::lround((*f.bandwidthOctaves - values::BandwidthOfIndex(0)) * 100));
-    const int kept = std::clamp(n, kMinBandwidthIndex, kMaxBandwidthIndex);
-    if (kept != n) {
-      clamped.push_back(name + tr2(": 带宽 ", ": bandwidth ") + FormatFixed(*f.bandwidthOctaves, 2) +
-                        tr2(" 倍频程改为 ", " octaves set to ") + FormatFixed(values::BandwidthOfIndex(kept), 2));
-    }
-    return kept;
-  }
-  if (!f.q) return kFactoryBandwidthIndex;
-  const int n = NearestQIndex(*f.q);
-  // Beyond either end of the table the nearest Q is far from the one asked for.
-  const double widestQ = table[kMaxBandwidthIndex], narrowestQ = table[kMinBandwidthIndex];
-  if (*f.q < widestQ - 0.0005 || *f.q > narrowestQ + 0.0005) {
-    clamped.push_back(name + ": Q " + FormatFixed(*f.q, 3) + tr2(" 改为 ", " set to ") + FormatFixed(table[n], 3));
-  }
-  return n;
-}
-
-BandCodes CodesOf(const TextFilter& f, const std::string& name, std::vector<std::string>& clamped) {
-  BandCodes c;
-  c.type = f.type;
-  const double hz = std::round(f.frequency);
-  c.frequency = static_cast<int>(std::clamp(hz, double(kMinBandHz), double(kMaxBandHz)));
-  if (c.frequency != hz) {
+// The line as the processor's range allows it, each change told.
+cookbook::Line LineWithinRange(const TextFilter& f, const std::string& name, std::vector<std::string>& clamped) {
+  cookbook::Line l{f.type, f.frequency, f.gainDb, cookbook::kShelfDefaultQ};
+  const double hz = std::clamp(f.frequency, double(kMinBandHz), double(kMaxBandHz));
+  if (hz != f.frequency) {
     clamped.push_back(name + tr2(": 频率 ", ": frequency ") + FormatFixed(f.frequency, 1) + tr2(" Hz 改为 ", " Hz set to ") +
-                      std::to_string(c.frequency) + " Hz");
+                      FormatShort(hz, 1) + " Hz");
+    l.hz = hz;
   }
   const double gain = std::clamp(f.gainDb, -kMaxGainDb, kMaxGainDb);
   if (gain != f.gainDb) {
     clamped.push_back(name + tr2(": 增益 ", ": gain ") + FormatFixed(f.gainDb, 1) + tr2(" dB 限制为 ", " dB clamped to ") +
                       FormatFixed(gain, 1) + " dB");
+    l.gainDb = gain;
   }
-  c.gainCode = kFlatGainCode + static_cast<int>(std::lround(gain * 10));
-  c.bandwidthIndex = BandwidthIndexOf(f, name, clamped);
-  return c;
+  if (f.q) l.q = *f.q;
+  else if (f.bandwidthOctaves) l.q = cookbook::QOfBandwidth(*f.bandwidthOctaves, l.hz);
+  else if (f.slopeDbPerOctave) l.q = cookbook::ShelfQOfSlope(*f.slopeDbPerOctave / kDbPerOctaveOfUnitSlope, l.gainDb);
+  const double q = std::clamp(l.q, kLowestLineQ, kHighestLineQ);
+  if (q != l.q) {
+    clamped.push_back(name + ": Q " + FormatShort(l.q, 6) + tr2(" 改为 ", " set to ") + FormatShort(q, 3));
+    l.q = q;
+  }
+  return l;
+}
+
+MappedFilter Map(const TextFilter& f, int band, std::vector<std::string>& clamped) {
+  const BandMatch match = NearestBand(LineWithinRange(f, f.name, clamped));
+  const int width = match.codes.bandwidthIndex;
+  const bool tableEnd = match.codes.type == filters::kPeaking && (width == kMinBandwidthIndex || width == kMaxBandwidthIndex);
+  if (match.rmsDb > kCloseRmsDb || (tableEnd && match.rmsDb > kHeldRmsDb)) {
+    clamped.push_back(f.name + tr2(": 处理器无法容纳此曲线, 最接近的相差 ", ": the processor cannot hold this curve; the nearest differs by ") +
+                      FormatFixed(match.rmsDb, 2) + " dB RMS");
+  }
+  return {f.name, band, match.codes, match.rmsDb};
 }
 
 }  // namespace
@@ -82,17 +75,15 @@ EqImport MapFilters(const std::vector<TextFilter>& filters) {
   std::stable_sort(sorted.begin(), sorted.end(),
                    [](const TextFilter& a, const TextFilter& b) { return a.frequency < b.frequency; });
   for (size_t i = 0; i < sorted.size(); ++i) {
-    const int band = static_cast<int>(i);
-    result.bands[band] = CodesOf(sorted[i], sorted[i].name, result.clamped);
-    result.mapped.push_back({sorted[i].name, band, result.bands[band]});
+    result.mapped.push_back(Map(sorted[i], static_cast<int>(i), result.clamped));
+    result.bands[i] = result.mapped.back().codes;
   }
   return result;
 }
 
 std::string DescribeBand(const BandCodes& c) {
-  const int kind = std::clamp(c.type, 0, 2);
-  return std::string(kKindNames[kind]) + " " + std::to_string(c.frequency) + " Hz " + FormatFixed(c.GainDb(), 1) +
-         " dB Q " + FormatFixed(values::QTable()[std::clamp(c.bandwidthIndex, kMinBandwidthIndex, kMaxBandwidthIndex)], 3);
+  const std::string shape = c.type == filters::kPeaking ? "Q " + values::QText(c.bandwidthIndex) : values::ShelfSlopeText(c.slope);
+  return std::string(WrittenKind(c.type)) + " " + std::to_string(c.frequency) + " Hz " + FormatFixed(c.GainDb(), 1) + " dB " + shape;
 }
 
 }  // namespace eq

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <sstream>
 
+#include "tuner/equaliser/CurveMatch.h"
 #include "tuner/equaliser/TextLines.h"
 #include "tuner/equaliser/TextNumbers.h"
 #include "tuner/model/Globals.h"
@@ -20,7 +21,7 @@ struct KindName {
 constexpr KindName kKinds[] = {{"PK", filters::kPeaking},   {"PEQ", filters::kPeaking},  {"MODAL", filters::kPeaking},
                                {"LS", filters::kLowShelf},  {"LSC", filters::kLowShelf}, {"HS", filters::kHighShelf},
                                {"HSC", filters::kHighShelf}};
-constexpr const char* kExportKinds[] = {"PK", "LSC", "HSC"};  // by type
+constexpr const char* kWrittenKinds[] = {"PK", "LSC", "HSC"};  // by type
 
 std::string Upper(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
@@ -49,6 +50,15 @@ std::optional<double> ValueAfter(const std::vector<std::string>& t, size_t i) {
   return v;
 }
 
+// The slope of a shelf written after its kind: "LS 6dB", "LSC 12 dB".
+std::optional<double> SlopeAfterKind(const std::vector<std::string>& t) {
+  if (t.size() < 3) return std::nullopt;
+  const std::string word = Upper(t[2]);
+  if (word.size() > 2 && word.compare(word.size() - 2, 2, "DB") == 0) return ParseNumber(word.substr(0, word.size() - 2));
+  if (t.size() > 3 && Upper(t[3]) == "DB") return ParseNumber(t[2]);
+  return std::nullopt;
+}
+
 // The part after "Filter [N]:"; reason empty when it is a filter the processor has.
 std::optional<TextFilter> ParseFilter(const std::vector<std::string>& t, std::string& reason) {
   if (t.empty() || Upper(t[0]) != "ON") {
@@ -67,6 +77,7 @@ std::optional<TextFilter> ParseFilter(const std::vector<std::string>& t, std::st
   }
   TextFilter f;
   f.type = known->type;
+  if (f.type != filters::kPeaking) f.slopeDbPerOctave = SlopeAfterKind(t);
   std::optional<double> fc, gain;
   for (size_t i = 2; i < t.size(); ++i) {
     const std::string key = Upper(t[i]);
@@ -83,8 +94,13 @@ std::optional<TextFilter> ParseFilter(const std::vector<std::string>& t, std::st
     reason = tr2("无增益", "no gain");
     return std::nullopt;
   }
-  if ((f.q && *f.q <= 0) || (f.bandwidthOctaves && *f.bandwidthOctaves <= 0)) {
-    reason = tr2("Q 或带宽不大于 0", "Q or bandwidth not above 0");
+  if (f.type == filters::kPeaking && !f.q && !f.bandwidthOctaves) {
+    reason = tr2("无 Q 或带宽", "no Q or bandwidth");
+    return std::nullopt;
+  }
+  if ((f.q && *f.q <= 0) || (f.bandwidthOctaves && *f.bandwidthOctaves <= 0) ||
+      (f.slopeDbPerOctave && *f.slopeDbPerOctave <= 0)) {
+    reason = tr2("Q、带宽或斜率不大于 0", "Q, bandwidth or slope not above 0");
     return std::nullopt;
   }
   f.frequency = *fc;
@@ -171,15 +187,16 @@ FilterText ParseFilterText(std::string_view text) {
   return parsed;
 }
 
+const char* WrittenKind(int type) { return kWrittenKinds[std::clamp(type, 0, 2)]; }
+
 std::string FormatFilterText(const EqualiserCodes& bands) {
   std::string text = "Preamp: 0 dB\n";
   for (int b = 0; b < layout::kBandCount; ++b) {
     const BandCodes& band = bands[b];
     if (band.IsFlat() || band.type < filters::kPeaking || band.type > filters::kHighShelf) continue;
-    const double q = values::QTable()[std::clamp(band.bandwidthIndex, kMinBandwidthIndex, kMaxBandwidthIndex)];
-    text += "Filter " + std::to_string(b + 1) + ": ON " + kExportKinds[band.type] + " Fc " +
-            std::to_string(band.frequency) + " Hz Gain " + FormatFixed(band.GainDb(), 1) + " dB Q " +
-            FormatFixed(q, 3) + "\n";
+    const cookbook::Line line = NearestLine(band).line;
+    text += "Filter " + std::to_string(b + 1) + ": ON " + WrittenKind(band.type) + " Fc " + FormatShort(line.hz, 1) +
+            " Hz Gain " + FormatFixed(line.gainDb, 1) + " dB Q " + FormatFixed(line.q, 3) + "\n";
   }
   return text;
 }

@@ -2,7 +2,8 @@
 // Filter-settings text as the common equaliser programs and measurement
 // programs write it: "Preamp: -3 dB" and lines such as
 // "Filter 3: ON PK Fc 125 Hz Gain -4.5 dB Q 2.871" (also "Filter:",
-// PEQ, LS/LSC, HS/HSC, "BW Oct" in place of Q), and the graphic
+// PEQ, LS/LSC, HS/HSC, "BW Oct" in place of Q, shelves by slope such as
+// "LS 6dB" or "HSC 9 dB"), and the graphic
 // equaliser's "GraphicEQ: 20 -3.5; 21 -3.4; ..." (frequency and gain
 // pairs). Pure text, no files.
 
@@ -24,6 +25,7 @@ struct TextFilter {
   double gainDb = 0;
   std::optional<double> q;
   std::optional<double> bandwidthOctaves;
+  std::optional<double> slopeDbPerOctave;  // a shelf given by its slope
 };
 
 struct SkippedLine {
@@ -49,7 +51,11 @@ struct FilterText {
 FilterText ParseFilterText(std::string_view text);
 
 // "Preamp: 0 dB", then one line per band that is on and not at 0 dB, in
-// band order: "Filter N: ON PK|LSC|HSC Fc F Hz Gain G dB Q Q".
+// band order: "Filter N: ON PK|LSC|HSC Fc F Hz Gain G dB Q Q", the line
+// whose cookbook curve comes closest to the band's.
 std::string FormatFilterText(const EqualiserCodes& bands);
+
+// "PK", "LSC" or "HSC" for a band type.
+const char* WrittenKind(int type);
 
 }  // namespace eq

@@ -32,4 +32,13 @@ inline std::string FormatFixed(double v, int decimals) {
   return ec == std::errc() ? std::string(buffer, ptr) : std::string("0");
 }
 
+// Fixed-point text with at most the given decimals, trailing zeros dropped.
+inline std::string FormatShort(double v, int decimals) {
+  std::string text = FormatFixed(v, decimals);
+  if (text.find('.') == std::string::npos) return text;
+  text.erase(text.find_last_not_of('0') + 1);
+  if (text.back() == '.') text.pop_back();
+  return text;
+}
+
 }  // namespace eq

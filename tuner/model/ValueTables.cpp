@@ -1,6 +1,8 @@
 #include "tuner/model/ValueTables.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "tuner/model/Globals.h"
 
@@ -40,6 +42,12 @@ constexpr SpeakerTypeText kSpeakerTypes[kSpeakerTypeCount] = {
 const std::array<double, kQRows>& QTable() {
   static const std::array<double, kQRows> table = BuildQTable();
   return table;
+}
+
+std::string QText(int n) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%.3f", QTable()[std::clamp(n, 0, kQRows - 1)]);
+  return text;
 }
 
 int QLookup(double q) {

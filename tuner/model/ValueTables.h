@@ -13,6 +13,9 @@ constexpr int kSpeakerTypeCount = 25;
 const std::array<double, kQRows>& QTable();
 // Bandwidth in octaves of index n.
 inline double BandwidthOfIndex(int n) { return 0.05 + 0.01 * n; }
+// The Q of index n (clamped to the table) as every text shows it: the
+// panel, the graph's caption and tunerctl.
+std::string QText(int n);
 // First index whose Q is not above q; the last index when none.
 int QLookup(double q);
 

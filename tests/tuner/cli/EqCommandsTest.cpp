@@ -34,8 +34,13 @@ TEST(TunerctlEq, ImportExportAndImportAgainOnAnotherChannel) {
                          "Filter 3: ON PEQ Fc 800.4 Hz Gain 2.25 dB Q 5.8\n");
   const ProgramRun imported = p.Run("eq import 3 " + filters.path);
   ASSERT_EQ(imported.status, 0) << imported.out;
-  EXPECT_TRUE(Has(imported.out, "Filter 2 -> band 1: LSC 60 Hz 20.0 dB Q 0.699")) << imported.out;
+  // Each line to the band whose curve comes closest to the line's; the
+  // panel's Q of a peaking band is not the file's (another definition).
+  EXPECT_TRUE(Has(imported.out, "Filter 1 -> band 3: PK 4000 Hz -3.5 dB Q 4.112 (curve within 0.00 dB RMS)")) << imported.out;
+  EXPECT_TRUE(Has(imported.out, "Filter 2 -> band 1: LSC 52 Hz 17.7 dB 12dB/Oct (curve within 0.57 dB RMS)")) << imported.out;
   EXPECT_TRUE(Has(imported.out, "warning: Filter 2: gain 24.0 dB clamped to 20.0 dB")) << imported.out;
+  EXPECT_TRUE(Has(imported.out, "warning: Filter 2: the processor cannot hold this curve; the nearest differs by 0.57 dB RMS"))
+      << imported.out;
   EXPECT_TRUE(Has(imported.out, "skipped line 1 (unknown line): Filter Settings file")) << imported.out;
   EXPECT_TRUE(Has(imported.out, "Preamp -6.5 dB: not applied")) << imported.out;
 
@@ -49,9 +54,9 @@ TEST(TunerctlEq, ImportExportAndImportAgainOnAnotherChannel) {
 
   const std::string expected =
       "Preamp: 0 dB\n"
-      "Filter 1: ON LSC Fc 60 Hz Gain 20.0 dB Q 0.699\n"
-      "Filter 2: ON PK Fc 800 Hz Gain 2.3 dB Q 5.764\n"
-      "Filter 3: ON PK Fc 4000 Hz Gain -3.5 dB Q 2.012\n";
+      "Filter 1: ON LSC Fc 66.2 Hz Gain 17.7 dB Q 0.885\n"
+      "Filter 2: ON PK Fc 800 Hz Gain 2.3 dB Q 5.989\n"
+      "Filter 3: ON PK Fc 4000 Hz Gain -3.5 dB Q 2.017\n";
   EXPECT_EQ(p.Run("eq export 3").out, expected);
   const std::string saved = TempPath("eq-export.txt");
   ASSERT_EQ(p.Run("eq export 3 " + saved).status, 0);

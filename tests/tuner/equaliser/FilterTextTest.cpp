@@ -22,11 +22,16 @@ using eq::BandCodes;
 
 eq::EqImport Import(const std::string& text) { return eq::MapFilters(eq::ParseFilterText(text).filters); }
 
-// The active bands as (frequency, gain code, bandwidth index, type, slope), sorted.
+// The active bands as (frequency, gain code, bandwidth index, type, slope),
+// sorted; what the curve depends on: a peaking band's grid point in place of
+// its frequency, no width for a shelf.
 std::vector<std::tuple<int, int, int, int, int>> ActiveCodes(const eq::EqualiserCodes& bands) {
   std::vector<std::tuple<int, int, int, int, int>> codes;
   for (const BandCodes& b : bands) {
-    if (!b.IsFlat()) codes.emplace_back(b.frequency, b.gainCode, b.bandwidthIndex, b.type, b.slope);
+    if (b.IsFlat()) continue;
+    const bool peaking = b.type == filters::kPeaking;
+    codes.emplace_back(peaking ? filters::NearestGridIndex(b.frequency) : b.frequency, b.gainCode,
+                       peaking ? b.bandwidthIndex : 0, b.type, b.slope);
   }
   std::sort(codes.begin(), codes.end());
   return codes;
@@ -40,38 +45,47 @@ TEST(FilterText, ExportListsActiveBandsInBandOrder) {
   bands[4] = {filters::kPeaking, 1000, 155, 15, 0};
   bands[7] = {filters::kHighShelf, 8000, 230, 195, 0};
   bands[9] = {filters::kPeaking, 3000, 200, 30, 0};  // 0 dB: off
+  bands[12] = {filters::kPeaking, 641, 245, 27, 0};  // drawn on the 648 Hz grid point, within 0.1 dB at 641
+  // The 6 dB/octave low shelf is the cookbook shelf S = 0.5 at twice its
+  // frequency: Q = 1 / sqrt(A + 1/A + 2); a peaking band of 0.2 octave draws
+  // a cookbook bandwidth of 0.4 octave: Q = 1 / (2 sinh(0.2 ln 2)).
   EXPECT_EQ(eq::FormatFilterText(bands),
             "Preamp: 0 dB\n"
-            "Filter 1: ON LSC Fc 45 Hz Gain 6.0 dB Q 1.344\n"
-            "Filter 5: ON PK Fc 1000 Hz Gain -4.5 dB Q 7.208\n"
-            "Filter 8: ON HSC Fc 8000 Hz Gain 3.0 dB Q 0.667\n");
+            "Filter 1: ON LSC Fc 90 Hz Gain 6.0 dB Q 0.493\n"
+            "Filter 5: ON PK Fc 1000 Hz Gain -4.5 dB Q 3.593\n"
+            "Filter 8: ON HSC Fc 3636.4 Hz Gain 3.0 dB Q 0.498\n"
+            "Filter 13: ON PK Fc 641 Hz Gain 4.5 dB Q 2.234\n");
 }
 
 TEST(FilterText, ImportLines) {
   struct Case {
     const char* line;
-    int filters;      // filters read
-    int skipped;      // lines skipped
-    BandCodes band1;  // codes of band 1 when a filter was read
+    int filters;   // filters read
+    int skipped;   // lines skipped
+    int type, hz, gainCode;  // band 1 when a filter was read; -1: chosen by the curve
   };
   const Case cases[] = {
-      {"Filter: ON PK Fc 1000 Hz Gain -4.5 dB Q 7.2", 1, 0, {0, 1000, 155, 15, 0}},
-      {"Filter 3: ON PEQ Fc 62.6 Hz Gain 3 dB Q 1.344", 1, 0, {0, 63, 230, 100, 0}},
-      {"Filter  1: ON  PK       Fc   125.0 Hz  Gain  -2.04 dB  Q  0.99", 1, 0, {0, 125, 180, 135, 0}},
-      {"Filter 2: ON LS Fc 80 Hz Gain 4 dB", 1, 0, {1, 80, 240, 27, 0}},
-      {"Filter 2: ON LSC Fc 80 Hz Gain 4 dB Q 0.667", 1, 0, {1, 80, 240, 195, 0}},
-      {"Filter 9: ON HS Fc 6000 Hz Gain -3 dB Q 0.404", 1, 0, {2, 6000, 170, 295, 0}},
-      {"filter 9: on hsc fc 1.2 kHz gain +1.5 db q 5.764", 1, 0, {2, 1200, 215, 20, 0}},
-      {"Filter: ON PK Fc 500 Hz Gain 2 dB BW Oct 1.05", 1, 0, {0, 500, 220, 100, 0}},
-      {"Filter 4: ON PK Fc 250 Hz Gain 24 dB Q 2", 1, 0, {0, 250, 400, 66, 0}},   // clamped to +20 dB
-      {"Filter 4: ON PK Fc 250 Hz Gain -31 dB Q 2", 1, 0, {0, 250, 0, 66, 0}},    // clamped to -20 dB
-      {"Filter 4: ON PK Fc 25000 Hz Gain 1 dB Q 40", 1, 0, {0, 20000, 210, 4, 0}},  // frequency and Q brought in
-      {"Filter 10: OFF None", 0, 1, {}},
-      {"Filter 5: ON LP Fc 80 Hz", 0, 1, {}},
-      {"Filter 5: ON PK Gain 3 dB Q 1", 0, 1, {}},
-      {"Room EQ settings", 0, 1, {}},
-      {"Preamp: -6.5 dB", 0, 0, {}},
-      {"# a comment", 0, 0, {}},
+      {"Filter: ON PK Fc 1000 Hz Gain -4.5 dB Q 7.2", 1, 0, 0, 1000, 155},
+      {"Filter 3: ON PEQ Fc 62.6 Hz Gain 3 dB Q 1.344", 1, 0, 0, 63, 230},
+      {"Filter  1: ON  PK       Fc   125.0 Hz  Gain  -2.04 dB  Q  0.99", 1, 0, 0, 125, 180},
+      {"Filter 2: ON LS Fc 80 Hz Gain 4 dB", 1, 0, 1, -1, 240},
+      {"Filter 2: ON LSC Fc 80 Hz Gain 4 dB Q 0.667", 1, 0, 1, -1, 240},
+      {"Filter 9: ON HS Fc 6000 Hz Gain -3 dB Q 0.404", 1, 0, 2, -1, -1},
+      {"filter 9: on hsc fc 1.2 kHz gain +1.5 db q 0.8", 1, 0, 2, -1, 215},
+      {"Filter: ON PK Fc 500 Hz Gain 2 dB BW Oct 1.05", 1, 0, 0, 500, 220},
+      {"Filter: ON Modal Fc 45 Hz Gain -8 dB Q 5.41", 1, 0, 0, 45, 120},
+      {"Filter 4: ON PK Fc 250 Hz Gain 24 dB Q 2", 1, 0, 0, 250, 400},   // clamped to +20 dB
+      {"Filter 4: ON PK Fc 250 Hz Gain -31 dB Q 2", 1, 0, 0, 250, 0},    // clamped to -20 dB
+      {"Filter 4: ON PK Fc 25000 Hz Gain 1 dB Q 40", 1, 0, 0, 20000, -1},  // brought in, then the nearest curve
+      {"Filter 10: OFF None", 0, 1},
+      {"Filter 5: ON PK Gain 3 dB Q 1", 0, 1},
+      {"Filter 5: ON PK Fc 100 Hz Gain 3 dB", 0, 1},  // no Q
+      {"Filter 6: ON LS 6dB Fc 50.0 Hz Gain 7.2 dB", 1, 0, 1, -1, -1},
+      {"Filter 6: ON HSC 12 dB Fc 4000 Hz Gain -5 dB", 1, 0, 2, -1, -1},
+      {"Filter 6: ON LS 0dB Fc 50.0 Hz Gain 7.2 dB", 0, 1},
+      {"Room EQ settings", 0, 1},
+      {"Preamp: -6.5 dB", 0, 0},
+      {"# a comment", 0, 0},
   };
   for (const Case& c : cases) {
     const eq::FilterText text = eq::ParseFilterText(c.line);
@@ -79,7 +93,9 @@ TEST(FilterText, ImportLines) {
     EXPECT_EQ(static_cast<int>(text.skipped.size()), c.skipped) << c.line;
     if (c.filters == 0) continue;
     const eq::EqImport imported = eq::MapFilters(text.filters);
-    EXPECT_EQ(imported.bands[0], c.band1) << c.line;
+    EXPECT_EQ(imported.bands[0].type, c.type) << c.line;
+    if (c.hz >= 0) EXPECT_EQ(imported.bands[0].frequency, c.hz) << c.line;
+    if (c.gainCode >= 0) EXPECT_EQ(imported.bands[0].gainCode, c.gainCode) << c.line;
     for (int b = 1; b < layout::kBandCount; ++b) {
       EXPECT_EQ(imported.bands[b], (BandCodes{0, kFactoryBandHz[b], 200, 27, 0})) << c.line << " band " << b + 1;
     }
@@ -90,6 +106,16 @@ TEST(FilterText, ImportLines) {
   EXPECT_EQ(clamped.clamped[0], "Filter 4: gain 24.0 dB clamped to 20.0 dB");
 }
 
+TEST(FilterText, KindsTheProcessorLacksAreNamedAndSkipped) {
+  for (const char* kind : {"HP", "HPQ", "LP", "LPQ", "NO", "AP", "BP"}) {
+    const std::string line = std::string("Filter 7: ON ") + kind + " Fc 80 Hz Q 0.7";
+    const eq::FilterText text = eq::ParseFilterText(line);
+    ASSERT_EQ(text.skipped.size(), 1u) << line;
+    EXPECT_EQ(text.skipped[0].reason, std::string("a kind the processor does not have: ") + kind);
+    EXPECT_EQ(text.skipped[0].line, 1);
+  }
+}
+
 TEST(FilterText, SortsByFrequencyAndRefusesMoreThan31Filters) {
   const eq::EqImport sorted = Import(
       "Filter 1: ON PK Fc 4000 Hz Gain 1 dB Q 2\n"
@@ -98,10 +124,12 @@ TEST(FilterText, SortsByFrequencyAndRefusesMoreThan31Filters) {
   ASSERT_FALSE(sorted.refused);
   EXPECT_EQ(sorted.bands[0].frequency, 40);
   EXPECT_EQ(sorted.bands[1].frequency, 4000);
-  EXPECT_EQ(sorted.bands[2].frequency, 9000);
+  EXPECT_EQ(sorted.bands[2].type, filters::kHighShelf);
   ASSERT_EQ(sorted.mapped.size(), 3u);
   EXPECT_EQ(sorted.mapped[0].name, "Filter 2");
-  EXPECT_EQ(eq::DescribeBand(sorted.mapped[0].codes), "PK 40 Hz 2.0 dB Q 2.012");
+  EXPECT_EQ(eq::DescribeBand(sorted.mapped[0].codes), "PK 40 Hz 2.0 dB Q 3.997");
+  EXPECT_EQ(eq::DescribeBand(sorted.mapped[2].codes).substr(0, 4), "HSC ");
+  EXPECT_NE(eq::DescribeBand(sorted.mapped[2].codes).find(" 3.0 dB 12dB/Oct"), std::string::npos);
 
   std::string many;
   for (int i = 1; i <= 32; ++i) many += "Filter " + std::to_string(i) + ": ON PK Fc " + std::to_string(i * 100) + " Hz Gain 1 dB Q 1\n";
@@ -111,7 +139,7 @@ TEST(FilterText, SortsByFrequencyAndRefusesMoreThan31Filters) {
   EXPECT_EQ(refused.bands, eq::FlatEqualiser());
 }
 
-TEST(FilterText, RoundTripGivesTheSameCodesAndCurveOnAnotherChannel) {
+TEST(FilterText, RoundTripGivesTheSameCurveOnAnotherChannel) {
   CKTV_Data model;
   {
     edits::ChannelEdits e(model, false);
@@ -152,7 +180,7 @@ TEST(FilterText, RoundTripGivesTheSameCodesAndCurveOnAnotherChannel) {
     EXPECT_TRUE(model.Out(ch).IsPending(CKTV_OutData::kPendChannel));
     EXPECT_TRUE(model.Out(ch).Band(0).IsPending());
     for (int i = 0; i < filters::kGridPoints; ++i) {
-      ASSERT_NEAR(model.Out(ch).Filters().SumAt(i), model.Out(0).Filters().SumAt(i), 1e-9) << "CH" << ch + 1 << " point " << i;
+      ASSERT_NEAR(model.Out(ch).Filters().SumAt(i), model.Out(0).Filters().SumAt(i), 1e-6) << "CH" << ch + 1 << " point " << i;
     }
   }
   EXPECT_EQ(model.Out(2).Band(30).Frequency(), kFactoryBandHz[30]);

@@ -65,7 +65,7 @@ TEST_F(EqualiserMenuTest, ImportExportAndFitOnTheCurrentChannel) {
                                    "Filter 2: ON LSC Fc 90 Hz Gain 3.5 dB Q 0.7\n");
   const QStringList told = run(app::kMenuEqImport, std::queue<QString>({QString::fromStdString(filters)}));
   ASSERT_EQ(told.size(), 1);
-  EXPECT_TRUE(told[0].contains("Filter 1 -> 频段 2: PK 2000 Hz -6.0 dB Q 3.997")) << told[0].toStdString();
+  EXPECT_TRUE(told[0].contains("Filter 1 -> 频段 2: PK 2000 Hz -6.0 dB Q 8.010")) << told[0].toStdString();
   EXPECT_TRUE(waitUntil([&] { return simGainCode(2, 0) == 635 && simGainCode(2, 1) == 540; }));
 
   const std::string exported = file("menu-export.txt");
@@ -74,8 +74,8 @@ TEST_F(EqualiserMenuTest, ImportExportAndFitOnTheCurrentChannel) {
   text << std::ifstream(exported).rdbuf();
   EXPECT_EQ(text.str(),
             "Preamp: 0 dB\n"
-            "Filter 1: ON LSC Fc 90 Hz Gain 3.5 dB Q 0.699\n"
-            "Filter 2: ON PK Fc 2000 Hz Gain -6.0 dB Q 3.997\n");
+            "Filter 1: ON LSC Fc 90.4 Hz Gain 3.5 dB Q 0.809\n"
+            "Filter 2: ON PK Fc 2000 Hz Gain -6.0 dB Q 3.986\n");
 
   std::string measured;
   for (const eq::ResponsePoint& p : synthetic::InverseOf(synthetic::TenKnownBands(), 80.0)) {
