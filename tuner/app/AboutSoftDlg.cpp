@@ -6,6 +6,7 @@
 #include "tuner/app/AppResources.h"
 #include "tuner/app/SkinArt.h"
 #include "tuner/controls/FontStatic.h"
+#include "tuner/platform/DialogLook.h"
 #include "tuner/platform/Language.h"
 
 namespace app {
@@ -43,6 +44,7 @@ AboutSoftDlg::AboutSoftDlg(QWidget* parent, const std::string& deviceIdentificat
   ok->setGeometry(width() - 104, height() - 40, 84, 26);
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  platform::look::applyDialogLook(this);
 }
 
 QString AboutSoftDlg::SoftwareVersionText() const { return QString::fromLatin1(kSoftwareVersion); }

@@ -13,7 +13,10 @@
 #include "tuner/platform/GuiNotifier.h"
 #include "tuner/platform/Language.h"
 #include "tuner/platform/MessageBox.h"
+#include "tuner/link/Connection.h"
+#include "tuner/link/DeviceLock.h"
 #include "tuner/sim/ProcessorSimulator.h"
+#include "tuner/sim/SimHidBackend.h"
 
 namespace app {
 
@@ -23,6 +26,7 @@ CDSP550App::~CDSP550App() { ExitInstance(); }
 
 bool CDSP550App::InitInstance(const CommandLine& commandLine) {
   if (commandLine.registration || !commandLine.error.isEmpty()) return false;
+  if (!LockSimulatorState(commandLine)) return false;
   // The program always starts in Chinese, whatever the system's locale.
   platform::setChinese(true);
   doc_ = std::make_unique<CDSP550Doc>();
@@ -56,6 +60,15 @@ ProcessorSimulator* CDSP550App::Simulator() const {
   return view_ && view_->Link() ? view_->Link()->Simulator() : nullptr;
 }
 
+bool CDSP550App::LockSimulatorState(const CommandLine& commandLine) {
+  if (!commandLine.simulator || commandLine.simulatorState.isEmpty()) return true;
+  const std::string lockFile = SimHidBackend::LockFileFor(commandLine.simulatorState.toStdString());
+  if (DeviceLock::TakeFile(lockFile, &stateLock_) != DeviceLock::Outcome::kHeldElsewhere) return true;
+  platform::setChinese(!commandLine.english);
+  platform::messageBoxText(nullptr, QString::fromUtf8(InUseText()) + "\n" + commandLine.simulatorState);
+  return false;
+}
+
 // The simulator's memory from its state file (a missing file: factory memory).
 void CDSP550App::LoadSimulatorState() {
   ProcessorSimulator* sim = Simulator();
@@ -68,6 +81,7 @@ int CDSP550App::ExitInstance() {
     if (!sim->Save(simulatorState_.toStdString())) platform::messageBox(nullptr, "保存文件错误!", "save File Error!");
     simulatorState_.clear();
   }
+  stateLock_.reset();
   notifier_.reset();
   frame_.reset();
   view_ = nullptr;

@@ -9,6 +9,7 @@
 
 #include "tuner/app/CommandLine.h"
 
+class DeviceLock;
 class ProcessorSimulator;
 
 namespace app {
@@ -42,6 +43,9 @@ class CDSP550App {
 
  private:
   ProcessorSimulator* Simulator() const;
+  // The state file's lock, held from start to the save at exit as tunerctl
+  // holds it: false (after telling so) when another program has it.
+  bool LockSimulatorState(const CommandLine& commandLine);
   void LoadSimulatorState();
 
   std::unique_ptr<CDSP550Doc> doc_;
@@ -50,6 +54,7 @@ class CDSP550App {
   CDSP550View* view_ = nullptr;  // owned by the frame
   int graphMode_ = 0, graphChannel_ = 0;
   QString simulatorState_;  // --simulator=STATEFILE
+  std::unique_ptr<DeviceLock> stateLock_;
 };
 
 }  // namespace app

@@ -115,7 +115,7 @@ void ChannelSetupUi::ToggleLink() {
     pairs = st::BuildPairs(model.SpeakerTypes());
   }
   if (!st::AnyEnabled(pairs)) {
-    platform::messageBox(&view_, "无通道可以联调", "无通道可以联调");
+    platform::messageBox(&view_, "无通道可以联调", "No channels can be linked!");
     return;
   }
   form.ShowLinkOn(pairs);

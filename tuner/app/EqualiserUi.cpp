@@ -52,10 +52,17 @@ EqualiserUi::EqualiserUi(CDSP550View& view) : QObject(&view), view_(view) {
   form.SetAction(kMenuEqFit, [this] { Fit(); });
 }
 
+QString EqualiserUi::ChannelName() const { return QString("CH%1").arg(view_.Form()->CurrentChannel() + 1); }
+
+QString EqualiserUi::ForChannel(const char* zh, const char* en) const {
+  return platform::text2(zh, en) + " " + ChannelName();
+}
+
 void EqualiserUi::Export() {
-  const QString path = platform::saveFileName(&view_, kTextFilter);
-  if (path.isEmpty()) return;
   MainForm& form = *view_.Form();
+  const QString path = platform::saveFileName(&view_, kTextFilter, QString(), ForChannel("导出均衡", "Export EQ"),
+                                              ChannelName() + "-EQ.txt");
+  if (path.isEmpty()) return;
   std::string text;
   {
     LinkGuard hold(view_.Command().Lock());
@@ -65,7 +72,7 @@ void EqualiserUi::Export() {
 }
 
 void EqualiserUi::Import() {
-  const QString path = platform::openFileName(&view_, kTextFilter);
+  const QString path = platform::openFileName(&view_, kTextFilter, QString(), ForChannel("导入均衡", "Import EQ"));
   if (path.isEmpty()) return;
   const std::optional<std::string> text = ReadChosen(&view_, path);
   if (!text) return;
@@ -85,7 +92,8 @@ void EqualiserUi::Import() {
 }
 
 void EqualiserUi::Fit() {
-  const QString measurementPath = platform::openFileName(&view_, kResponseFilter);
+  const QString measurementPath =
+      platform::openFileName(&view_, kResponseFilter, QString(), ForChannel("打开测量文件", "Open Measurement"));
   if (measurementPath.isEmpty()) return;
   const std::optional<std::vector<eq::ResponsePoint>> measured = ReadResponse(&view_, measurementPath);
   if (!measured) return;
@@ -93,7 +101,10 @@ void EqualiserUi::Fit() {
   const bool ownTarget = platform::messageBox(&view_, "使用目标曲线文件吗？（否：平直目标）",
                                               "Use a target curve file? (No: a flat target)",
                                               platform::MessageButtons::YesNo) == platform::IDYES;
-  const QString targetPath = ownTarget ? platform::openFileName(&view_, kResponseFilter) : QString();
+  const QString targetPath =
+      ownTarget ? platform::openFileName(&view_, kResponseFilter, QString(),
+                                         platform::text2("打开目标曲线", "Open Target Curve"))
+                : QString();
   if (!targetPath.isEmpty()) {
     const std::optional<std::vector<eq::ResponsePoint>> chosen = ReadResponse(&view_, targetPath);
     if (!chosen) return;

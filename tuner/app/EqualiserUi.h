@@ -6,6 +6,7 @@
 // action of the edit service on the channel and its link group.
 
 #include <QObject>
+#include <QString>
 
 namespace app {
 
@@ -22,6 +23,10 @@ class EqualiserUi : public QObject {
   void Fit();
 
  private:
+  QString ChannelName() const;  // "CH3" for the current channel
+  // A file dialog's title naming the current channel.
+  QString ForChannel(const char* zh, const char* en) const;
+
   CDSP550View& view_;
 };
 

@@ -11,11 +11,14 @@
 
 #include "tuner/app/AppResources.h"
 #include "tuner/model/Names.h"
+#include "tuner/platform/DialogLook.h"
 #include "tuner/platform/Language.h"
 
 namespace app {
 
 namespace {
+
+constexpr int kEditWidth = 280;
 
 // Refuses any text whose UTF-8 form would not fit the caller's buffer.
 class ByteLimit : public QValidator {
@@ -62,7 +65,8 @@ InputSourceNameDlg::InputSourceNameDlg(QWidget* parent, char* nameBuffer, size_t
   layout->addWidget(label);
   layout->addWidget(edit_);
   layout->addWidget(buttons);
-  setFixedWidth(300);
+  edit_->setMinimumWidth(kEditWidth);
+  platform::look::applyDialogLook(this);
   edit_->setFocus();
 }
 

@@ -112,7 +112,7 @@ int MainForm::PartnerOf(int ch) const {
 
 void MainForm::ResetCurrentEq() {
   if (platform::messageBox(&view_, "是否恢复所有EQ的初始值", "Whether the reset all EQ?",
-                           platform::MessageButtons::OkCancel) != platform::IDOK) {
+                           platform::MessageButtons::OkCancel, platform::DefaultButton::Safe) != platform::IDOK) {
     return;
   }
   edits::ChannelEdits e = Edits();

@@ -1,15 +1,17 @@
 // Curve export from the form: the curves the graph shows as CSV (formatted
 // by the core) and the graph itself as a PNG picture.
 
-#include <QFile>
+#include <QBuffer>
 #include <QFileInfo>
 #include <QPixmap>
 
-#include <functional>
+#include <cstdint>
+#include <vector>
 
 #include "tuner/app/CDSP550View.h"
 #include "tuner/app/CFStatic.h"
 #include "tuner/app/MainForm.h"
+#include "tuner/files/DataFile.h"
 #include "tuner/model/CKTV_Data.h"
 #include "tuner/model/CurveExport.h"
 #include "tuner/platform/FileDialog.h"
@@ -19,15 +21,24 @@
 namespace app {
 
 namespace {
-// Opens path for writing and hands it to write; false, with a box naming
-// the file and the reason, when either fails.
-bool WriteFile(QWidget* parent, const QString& path, const std::function<bool(QFile&)>& write) {
-  QFile file(path);
-  if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && write(file) && file.flush()) return true;
-  const QString reason = file.error() != QFileDevice::NoError ? file.errorString() : QString();
-  platform::messageBoxText(parent, platform::text2("无法写入文件", "Cannot write the file") + "\n" + path + "\n" + reason);
+// Replaces the file as every data file of the program is replaced (mode,
+// owner and the old content kept on failure); false, with a box naming the
+// file, when that fails.
+bool WriteFile(QWidget* parent, const QString& path, const QByteArray& bytes) {
+  if (datafile::Replace(path.toStdString(), std::vector<uint8_t>(bytes.begin(), bytes.end()))) return true;
+  platform::messageBoxText(parent, platform::text2("无法写入文件", "Cannot write the file") + "\n" + path);
   return false;
 }
+
+struct ExportKind {
+  const char* filter;
+  const char* zh;
+  const char* en;
+  const char* name;  // offered in the dialog
+  const char* suffix;
+};
+constexpr ExportKind kCurvesExport{"*.csv", "导出曲线 (CSV)", "Export Curves (CSV)", "curves.csv", ".csv"};
+constexpr ExportKind kGraphExport{"*.png", "导出曲线图 (PNG)", "Export Graph (PNG)", "graph.png", ".png"};
 }  // namespace
 
 std::vector<int> MainForm::ShownChannels() const {
@@ -44,19 +55,22 @@ bool MainForm::ExportCurves(const QString& path) {
     LinkGuard hold(engine_.Lock());
     csv = curves::CurvesCsv(model_, ShownChannels());
   }
-  return WriteFile(&view_, path, [&](QFile& f) { return f.write(csv.data(), qint64(csv.size())) == qint64(csv.size()); });
+  return WriteFile(&view_, path, QByteArray::fromStdString(csv));
 }
 
 bool MainForm::ExportGraph(const QString& path) {
-  const QPixmap picture = graph_->grab();
-  return WriteFile(&view_, path, [&](QFile& f) { return picture.save(&f, "PNG"); });
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  return graph_->grab().save(&buffer, "PNG") && WriteFile(&view_, path, png);
 }
 
 void MainForm::ExportTo(int command) {
   const bool csv = command == kMenuExportCurves;
-  QString path = platform::saveFileName(&view_, csv ? "*.csv" : "*.png");
+  const ExportKind& kind = csv ? kCurvesExport : kGraphExport;
+  QString path = platform::saveFileName(&view_, kind.filter, QString(), platform::text2(kind.zh, kind.en), kind.name);
   if (path.isEmpty()) return;
-  if (QFileInfo(path).suffix().isEmpty()) path += csv ? ".csv" : ".png";
+  if (QFileInfo(path).suffix().isEmpty()) path += kind.suffix;
   if (csv) {
     ExportCurves(path);
   } else {

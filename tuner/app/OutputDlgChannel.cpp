@@ -16,10 +16,10 @@ void OutputDlg::OnModeButton() {
   const int mode = top_->Mode()->isOn() ? 0 : 1;
   const int answer = mode == 1 ? platform::messageBox(this, "是否把参量均衡模式转换为图示均衡模式?",
                                                       "Whether the PEQMode convert to GEQMode?",
-                                                      platform::MessageButtons::OkCancel)
+                                                      platform::MessageButtons::OkCancel, platform::DefaultButton::Safe)
                                : platform::messageBox(this, "是否把图示均衡模式转换为参量均衡模式?",
                                                       "Whether the GEQMode convert to PEQMode?",
-                                                      platform::MessageButtons::OkCancel);
+                                                      platform::MessageButtons::OkCancel, platform::DefaultButton::Safe);
   if (answer != platform::IDOK) return;
   ShowMode(mode);
   edits::ChannelEdits e = Edits();
@@ -33,7 +33,7 @@ void OutputDlg::OnModeButton() {
 
 void OutputDlg::OnResetButton() {
   if (platform::messageBox(this, "是否恢复所有EQ的初始值", "Whether the reset all EQ?",
-                           platform::MessageButtons::OkCancel) != platform::IDOK) {
+                           platform::MessageButtons::OkCancel, platform::DefaultButton::Safe) != platform::IDOK) {
     return;
   }
   ResetGroupEq();

@@ -1,5 +1,6 @@
 #include "tuner/app/SPEKDlg.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 
 #include "tuner/app/AppResources.h"
@@ -34,7 +35,13 @@ SPEKDlg::SPEKDlg(QWidget* parent) : MessageWindow(parent, Qt::Dialog | Qt::Frame
     x += kButtonSize.width() + 15;
     const int result = b.result;
     Messages().onCommand(b.id, [this, result] { done(result); });
+    if (b.result == kExit) button->setFocus();
   }
+}
+
+void SPEKDlg::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return done(kExit);
+  MessageWindow::keyPressEvent(e);
 }
 
 QString SPEKDlg::Question() const { return platform::text2("是否清除通道类型?", "Clear all channel types?"); }

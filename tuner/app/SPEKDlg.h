@@ -1,7 +1,7 @@
 #pragma once
 // The channel-type reset: "Default" (ends with 1) puts the factory speaker
 // types and input mixes back, "Empty" (ends with 3) clears them, "Exit"
-// changes nothing.
+// changes nothing, and is what Enter presses.
 
 #include <QDialog>
 
@@ -25,6 +25,7 @@ class SPEKDlg : public platform::MessageWindow<QDialog> {
 
  protected:
   void paintEvent(QPaintEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
 };
 
 }  // namespace app

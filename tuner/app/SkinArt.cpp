@@ -7,14 +7,15 @@
 
 #include "tuner/app/AppResources.h"
 #include "tuner/app/MainFormLayout.h"
+#include "tuner/platform/DialogLook.h"
 
 namespace app::art {
 
-const QColor kAccent(255, 150, 28);
-const QColor kPanel(24, 27, 33);
-const QColor kPanelEdge(64, 71, 86);
-const QColor kLabel(226, 230, 238);
-const QColor kDimLabel(138, 146, 162);
+const QColor kAccent(platform::look::kAccent);
+const QColor kPanel(platform::look::kPanel);
+const QColor kPanelEdge(platform::look::kPanelEdge);
+const QColor kLabel(platform::look::kLabel);
+const QColor kDimLabel(platform::look::kDimLabel);
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "tuner/app/MainForm.h"
 #include "tuner/app/ViewLink.h"
 #include "tuner/model/CKTV_Data.h"
+#include "tuner/platform/DialogLook.h"
 #include "tuner/platform/Language.h"
 #include "tuner/platform/MessageBox.h"
 
@@ -56,6 +57,7 @@ SourceDlg::SourceDlg(CDSP550View& view, const char* zh, const char* en)
   });
   connect(&view_, &CDSP550View::linkClosed, this, &SourceDlg::RefreshCaptions);
   connect(view_.Form(), &MainForm::controlsRefreshed, this, &SourceDlg::RefreshCaptions);
+  platform::look::applyDialogLook(this);
   RefreshCaptions();
 }
 
@@ -90,7 +92,7 @@ void SourceDlg::RunSlotMenu(int slot, int command) {
       break;
     case kSlotMenuDelete:
       if (platform::messageBox(this, "是否删除本组音效数据?", "Are you delete this Source Data?",
-                               platform::MessageButtons::OkCancel) != platform::IDOK ||
+                               platform::MessageButtons::OkCancel, platform::DefaultButton::Safe) != platform::IDOK ||
           !IsConnected()) {
         return;
       }
@@ -102,9 +104,20 @@ void SourceDlg::RunSlotMenu(int slot, int command) {
   }
 }
 
+bool SourceDlg::HoldsPreset(int slot) const {
+  if (!IsConnected()) return false;
+  LinkGuard hold(view_.Command().Lock());
+  return !view_.Document().Model().PresetName(slot).empty();
+}
+
 void SourceDlg::RecallSlot(int slot) { Show(ops_.LoadSlot(slot)); }
 
 void SourceDlg::StoreSlot(int slot) {
+  if (HoldsPreset(slot) &&
+      platform::messageBox(this, "是否覆盖本组音效数据?", "Overwrite the Source Data of this slot?",
+                           platform::MessageButtons::OkCancel, platform::DefaultButton::Safe) != platform::IDOK) {
+    return;
+  }
   char name[InputSourceNameDlg::kCallerBufferSize];
   const QByteArray caption = SlotButton(slot)->text().toUtf8();
   qstrncpy(name, caption.constData(), sizeof name);

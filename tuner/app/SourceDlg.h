@@ -55,6 +55,8 @@ class SourceDlg : public QDialog {
  private:
   void ShowSlotMenu(int slot);
   bool IsConnected() const;
+  // The processor's slot holds a named preset a store would overwrite.
+  bool HoldsPreset(int slot) const;
 
   std::array<QPushButton*, presets::kSlotCount> slots_{};
   QPushButton* file_;

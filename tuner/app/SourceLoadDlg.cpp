@@ -14,7 +14,8 @@ SourceLoadDlg::SourceLoadDlg(CDSP550View& view) : SourceDlg(view, "音效调用"
 }
 
 void SourceLoadDlg::OnFileButton() {
-  const QString path = platform::openFileName(this, "*.dsps;*.dspa", DataFolder());
+  const QString path = platform::openFileName(this, "*.dsps;*.dspa", DataFolder(),
+                                              platform::text2("打开音效文件", "Open Preset File"));
   if (path.isEmpty()) return;
   // Any extension but exactly "dsps" or "dspa" does nothing.
   const presets::PresetOutcome loaded = ops_.LoadFile(path.toStdString());

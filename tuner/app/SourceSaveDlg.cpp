@@ -5,9 +5,11 @@
 #include <QPushButton>
 
 #include "tuner/app/AppResources.h"
+#include "tuner/app/CDSP550Doc.h"
 #include "tuner/app/CDSP550View.h"
 #include "tuner/app/ViewLink.h"
 #include "tuner/platform/FileDialog.h"
+#include "tuner/model/CKTV_Data.h"
 #include "tuner/platform/Language.h"
 
 namespace app {
@@ -31,18 +33,26 @@ SourceSaveDlg::SourceSaveDlg(CDSP550View& view)
   grid->addWidget(currentPreset_, 3, 1);
 }
 
+QString SourceSaveDlg::CurrentPresetName() const {
+  LinkGuard hold(view_.Command().Lock());
+  return QString::fromStdString(view_.Document().Model().PresetName(0));
+}
+
 void SourceSaveDlg::OnFileButton() {
   if (allSlots_->isChecked()) {
     if (!view_.Link()->Link().IsConnected()) {
       view_.MsgBox().ShowNotConnected();
       return;
     }
-    const QString path = platform::saveFileName(this, "*.dspa", DataFolder());
+    const QString path = platform::saveFileName(this, "*.dspa", DataFolder(),
+                                                platform::text2("保存所有音效", "Save All Presets"), "AllPresets.dspa");
     if (path.isEmpty()) return;
     ShowTransfer(ops_.BackUpAllSlots(presets::WithExtension(path.toStdString(), presets::PresetFormat::kAll)));
     return;
   }
-  const QString path = platform::saveFileName(this, "*.dsps", DataFolder());
+  const QString path = platform::saveFileName(this, "*.dsps", DataFolder(),
+                                              platform::text2("保存当前音效", "Save Current Preset"),
+                                              platform::fileNameOf(CurrentPresetName(), "Preset") + ".dsps");
   if (path.isEmpty()) return;
   Show(ops_.SaveCurrentPreset(presets::WithExtension(path.toStdString(), presets::PresetFormat::kSingle)));
 }

@@ -10,6 +10,7 @@
 #include "tuner/app/CDSP550View.h"
 #include "tuner/app/ViewLink.h"
 #include "tuner/link/FirmwareUpdate.h"
+#include "tuner/platform/DialogLook.h"
 #include "tuner/platform/FileDialog.h"
 #include "tuner/platform/Language.h"
 #include "tuner/platform/MessageBox.h"
@@ -18,6 +19,9 @@ namespace app {
 
 namespace {
 constexpr const char* kImageFilter = "*.contr;*.dsp";
+constexpr int kFileEditWidth = 340;
+// The status line's blue, light enough to read on the dark panel.
+constexpr const char* kStatusBlue = "color: #64b4ff";
 }  // namespace
 
 UpdateDlg::UpdateDlg(CDSP550View& view)
@@ -31,7 +35,7 @@ UpdateDlg::UpdateDlg(CDSP550View& view)
       progress_(new QProgressBar(this)),
       status_(new QLabel(this)) {
   setWindowTitle(platform::text2("设备固件更新", "Device Firmware Update"));
-  status_->setStyleSheet("color: blue");
+  status_->setStyleSheet(kStatusBlue);
   progress_->setRange(0, 1);
   progress_->setValue(0);
   for (QWidget* w : std::initializer_list<QWidget*>{fileEdit_, browse_, update_, reset_, close_, status_}) {
@@ -45,7 +49,8 @@ UpdateDlg::UpdateDlg(CDSP550View& view)
   grid->addWidget(update_, 3, 0);
   grid->addWidget(reset_, 3, 1);
   grid->addWidget(close_, 3, 3);
-  setFixedWidth(480);
+  fileEdit_->setMinimumWidth(kFileEditWidth);
+  platform::look::applyDialogLook(this);
 
   connect(browse_, &QPushButton::clicked, this, &UpdateDlg::OnBrowse);
   connect(update_, &QPushButton::clicked, this, &UpdateDlg::OnUpdate);
@@ -77,7 +82,8 @@ void UpdateDlg::reject() {
 
 void UpdateDlg::OnBrowse() {
   if (RefusedWhileBusy()) return;
-  const QString path = platform::openFileName(this, kImageFilter);
+  const QString path =
+      platform::openFileName(this, kImageFilter, QString(), platform::text2("打开固件文件", "Open Firmware Image"));
   if (path.isEmpty()) return;
   view_.RememberFirmwareFile(path);
   fileEdit_->setText(path);
@@ -135,7 +141,7 @@ void UpdateDlg::OnLinkEvent(int msg, qintptr wParam) {
 void UpdateDlg::OnFactoryReset() {
   if (RefusedWhileBusy()) return;
   const QString question = QString::fromUtf8(firmware::FactoryResetQuestion());
-  if (platform::messageBoxText(this, question, platform::MessageButtons::YesNo) != platform::IDYES) return;
+  if (platform::messageBoxText(this, question, platform::MessageButtons::YesNo, platform::DefaultButton::Safe) != platform::IDYES) return;
   firmware::RestoreFactorySettings(view_.Link()->Link());
   QDialog::accept();
 }

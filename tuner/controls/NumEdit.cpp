@@ -22,6 +22,7 @@ bool isSingleByte(const QString& text) {
   }
   return true;
 }
+const QColor kDisabledText(112, 116, 126);
 
 }  // namespace
 
@@ -33,9 +34,18 @@ NumEdit::NumEdit(QWidget* parent, int controlId) : QLineEdit(parent) {
   // Transparent over the owner's picture; the highlight is painted below the text.
   QPalette pal = palette();
   pal.setColor(QPalette::Base, Qt::transparent);
-  pal.setColor(QPalette::Text, Qt::white);
   setPalette(pal);
+  setTextColour(Qt::white);
   showValue();
+}
+
+// A disabled edit is grey whatever it shows, so it does not look editable.
+void NumEdit::setTextColour(const QColor& colour) {
+  QPalette pal = palette();
+  pal.setColor(QPalette::Active, QPalette::Text, colour);
+  pal.setColor(QPalette::Inactive, QPalette::Text, colour);
+  pal.setColor(QPalette::Disabled, QPalette::Text, kDisabledText);
+  setPalette(pal);
 }
 
 void NumEdit::setRange(int minimum, int maximum) {
@@ -89,9 +99,7 @@ void NumEdit::notifyOwner() { platform::sendCommand(platform::controlOwner(this)
 void NumEdit::setHighlight(bool on) {
   if (highlight_ == on) return;
   highlight_ = on;
-  QPalette pal = palette();
-  pal.setColor(QPalette::Text, on ? Qt::black : Qt::white);
-  setPalette(pal);
+  setTextColour(on ? Qt::black : Qt::white);
   update();
 }
 

@@ -47,6 +47,7 @@ class NumEdit : public QLineEdit {
   void paintEvent(QPaintEvent* e) override;
 
  private:
+  void setTextColour(const QColor& colour);
   friend class NumSpin;
   void showValue();
   // Reads the typed text into the position; true when the user had changed it.

@@ -44,7 +44,11 @@ void XPButton::setLit(bool lit) {
   update();
 }
 
-QPixmap XPButton::currentImage() const {
+// A disabled button (a type button while channels are linked) is grey,
+// whatever its state.
+QPixmap XPButton::currentImage() const { return isEnabled() ? imageOfState() : disabledLook(imageOfState()); }
+
+QPixmap XPButton::imageOfState() const {
   if (on_ && !lit_) {
     const int look = isDown() ? 2 : isHovered() ? 1 : 0;
     if (faded_[look].isNull()) {

@@ -37,6 +37,8 @@ class XPButton : public ImageButton {
   XPSkin skin_;
   bool on_ = false;
   bool lit_ = true;
+  QPixmap imageOfState() const;
+
   mutable std::array<QPixmap, 3> faded_;  // normal, hover, pressed; made when first drawn
 };
 

@@ -129,7 +129,7 @@ std::unique_ptr<CSendData> CKTVCommand::StagePacket(int stage, const std::vector
 
 CSendData* CKTVCommand::Add(std::unique_ptr<CSendData> command) {
   if (!command) return nullptr;
-  if (command->attempts > kMaxAttempts) ShowMessage("数据错误!", "数据错误!");
+  if (command->attempts > kMaxAttempts) ShowMessage("数据错误!", "Data error!");
   CSendData* added = command.get();
   queue_.Add(std::move(command));
   return added;

@@ -11,7 +11,11 @@ namespace {
 
 constexpr const char* kControllerWarning =
     "          手控器升级之前请断开蓝牙、退出U盘，\n    并且升级过程中请勿触碰任何设备防止断电！！！";
+constexpr const char* kControllerWarningEn =
+    "Before updating the hand controller, disconnect Bluetooth and remove the USB stick,\n"
+    "and touch no device during the update, so that its power is not cut!";
 constexpr const char* kTypeError = "升级文件类型错误！";
+constexpr const char* kTypeErrorEn = "Wrong type of update file! (.dsp or .contr)";
 
 LoadResult Failed(LoadError error) {
   LoadResult r;
@@ -70,9 +74,9 @@ LoadResult LoadImageFile(const std::string& path) {
   LoadResult r = read ? ParseImage(path, bytes->data(), bytes->size()) : Failed(LoadError::kFile);
   switch (r.error) {
     case LoadError::kFile: ShowMessage("Hex文件错误!", "Hex File error!"); break;
-    case LoadError::kType: ShowMessage(kTypeError, kTypeError); break;
+    case LoadError::kType: ShowMessage(kTypeError, kTypeErrorEn); break;
     case LoadError::kNone:
-      if (r.controllerWarning) ShowMessage(kControllerWarning, kControllerWarning);
+      if (r.controllerWarning) ShowMessage(kControllerWarning, kControllerWarningEn);
       break;
   }
   return r;

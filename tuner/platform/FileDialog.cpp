@@ -1,6 +1,8 @@
 #include "tuner/platform/FileDialog.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QRegularExpression>
 
 namespace platform {
 
@@ -15,20 +17,28 @@ QString choose(QWidget* parent, const FileDialogRequest& request) {
   if (hook()) return hook()(request);
   // Qt separates patterns by spaces where the design writes ';'.
   const QString filter = QString(request.filter).replace(';', ' ');
-  return request.save ? QFileDialog::getSaveFileName(parent, QString(), request.folder, filter)
-                      : QFileDialog::getOpenFileName(parent, QString(), request.folder, filter);
+  const QString start = request.name.isEmpty() ? request.folder : QDir(request.folder).filePath(request.name);
+  return request.save ? QFileDialog::getSaveFileName(parent, request.title, start, filter)
+                      : QFileDialog::getOpenFileName(parent, request.title, request.folder, filter);
 }
 
 }  // namespace
 
 void setFileDialogHook(FileDialogHook h) { hook() = std::move(h); }
 
-QString openFileName(QWidget* parent, const QString& filter, const QString& folder) {
-  return choose(parent, {false, filter, folder});
+QString openFileName(QWidget* parent, const QString& filter, const QString& folder, const QString& title) {
+  return choose(parent, {false, filter, folder, title, QString()});
 }
 
-QString saveFileName(QWidget* parent, const QString& filter, const QString& folder) {
-  return choose(parent, {true, filter, folder});
+QString saveFileName(QWidget* parent, const QString& filter, const QString& folder, const QString& title,
+                     const QString& name) {
+  return choose(parent, {true, filter, folder, title, name});
+}
+
+QString fileNameOf(const QString& name, const QString& fallback) {
+  static const QRegularExpression kRefused(QStringLiteral(R"([\\/:*?"<>|\x00-\x1f])"));
+  const QString cleaned = QString(name).replace(kRefused, QStringLiteral("_")).trimmed();
+  return cleaned.isEmpty() || cleaned == "." || cleaned == ".." ? fallback : cleaned;
 }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "tuner/platform/DialogLook.h"
 #include "tuner/platform/Language.h"
 
 namespace platform {
@@ -61,6 +62,7 @@ const ButtonSet& buttonSet(MessageButtons buttons) {
 int showDialog(QWidget* parent, const MessageBoxRequest& request) {
   const ButtonSet& set = buttonSet(request.buttons);
   QMessageBox box(set.icon, request.title, request.text, QMessageBox::NoButton, parent);
+  look::applyDialogLook(&box);  // before the default button: new window flags move the focus
   std::vector<QAbstractButton*> buttons;
   for (const Choice& c : set.choices) {
     QPushButton* b = box.addButton(text2(c.zh, c.en), c.role);

@@ -31,16 +31,16 @@ class SimDevice : public HidDevice {
   std::unique_ptr<DeviceLock> lock_;
 };
 
+}  // namespace
+
 // Beside the file the state path leads to, so that every spelling of one
 // state shares one lock; a state is replaced on each save, its lock file never.
-std::string LockFileFor(const std::string& stateFile) {
+std::string SimHidBackend::LockFileFor(const std::string& stateFile) {
   if (stateFile.empty()) return {};
   std::error_code error;
   const std::filesystem::path resolved = std::filesystem::weakly_canonical(std::filesystem::u8path(stateFile), error);
   return (error ? stateFile : resolved.u8string()) + ".lock";
 }
-
-}  // namespace
 
 SimHidBackend::SimHidBackend(std::shared_ptr<ProcessorSimulator> simulator, std::string stateFile)
     : simulator_(std::move(simulator)), lockFile_(LockFileFor(stateFile)) {}

@@ -14,6 +14,8 @@ class SimHidBackend : public HidBackend {
   // plus ".lock") the way a real device node is locked, so that two programs
   // never run one saved processor.
   explicit SimHidBackend(std::shared_ptr<ProcessorSimulator> simulator, std::string stateFile = {});
+  // The lock file of a state file (empty for none).
+  static std::string LockFileFor(const std::string& stateFile);
   std::vector<HidDeviceInfo> Enumerate() override;
   std::unique_ptr<HidDevice> Open(const std::string& path) override;
   std::string LastError() const override { return lastError_; }

@@ -9,17 +9,24 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 #include "tests/tuner/app/AppFixture.h"
+#include "tuner/app/AboutSoftDlg.h"
 #include "tuner/app/CDSP550Doc.h"
 #include "tuner/app/DisplayDlg.h"
 #include "tuner/app/InputSourceNameDlg.h"
 #include "tuner/app/MainFormIds.h"
 #include "tuner/app/SourceLoadDlg.h"
 #include "tuner/app/SourceSaveDlg.h"
+#include "tuner/app/UpdateDlg.h"
 #include "tuner/app/ViewLink.h"
 #include "tuner/model/CKTV_Data.h"
 #include "tuner/model/Globals.h"
 #include "tuner/platform/ControlId.h"
+#include "tuner/platform/DialogLook.h"
 #include "tuner/platform/FileDialog.h"
 #include "tuner/platform/Language.h"
 #include "tuner/platform/MessageBox.h"
@@ -94,6 +101,14 @@ TEST_F(SourceDlgTest, SaveRecallAndDeleteSlotThree) {
   EXPECT_EQ(FormPresetName(), "Evening");
   ASSERT_TRUE(waitUntil([&] { return sim().SlotName(3) == "Evening" && Idle(); }));
   {
+    platform::MessageBoxRecorder overwrite(platform::IDCANCEL);
+    QTest::mouseClick(save.SlotButton(3), Qt::LeftButton);
+    ASSERT_EQ(overwrite.shown().size(), 1u);
+    EXPECT_EQ(overwrite.texts()[0], "Overwrite the Source Data of this slot?");
+    EXPECT_EQ(overwrite.shown()[0].defaultAnswer, platform::IDCANCEL);
+    EXPECT_EQ(save.SlotButton(3)->text(), "Evening");
+  }
+  {
     LinkGuard hold(view()->Command().Lock());
     const uint8_t* live = view()->Document().Model().Image().ChannelRecord(0, 4);
     EXPECT_EQ(sim().ChannelRecord(3, 4), std::vector<uint8_t>(live, live + 296));
@@ -114,6 +129,7 @@ TEST_F(SourceDlgTest, SaveRecallAndDeleteSlotThree) {
   platform::MessageBoxRecorder boxes(platform::IDCANCEL);
   load.RunSlotMenu(3, kSlotMenuDelete);
   EXPECT_EQ(boxes.texts(), QStringList{"Are you delete this Source Data?"});
+  EXPECT_EQ(boxes.shown()[0].defaultAnswer, platform::IDCANCEL);
   EXPECT_EQ(sim().SlotName(3), "Evening");
   boxes.setAnswer(platform::IDOK);
   load.RunSlotMenu(3, kSlotMenuDelete);
@@ -143,8 +159,14 @@ TEST_F(SourceDlgTest, LongNamesAreCutAndBlankNamesRefused) {
 
 TEST_F(SourceDlgTest, FileButtonsSaveTheCurrentPresetAndLoadItBack) {
   const QString chosen = settingsDir.path() + "/bass";
+  {
+    LinkGuard hold(view()->Command().Lock());
+    view()->Document().Model().SetPresetName(0, "Club/Night");
+  }
   platform::setFileDialogHook([&](const platform::FileDialogRequest& r) {
     EXPECT_EQ(r.filter, r.save ? "*.dsps" : "*.dsps;*.dspa");
+    EXPECT_EQ(r.title, r.save ? "Save Current Preset" : "Open Preset File");
+    EXPECT_EQ(r.name, r.save ? "Club_Night.dsps" : "") << "the preset's name, fit for a file";
     return r.save ? chosen : chosen + ".dsps";
   });
   SourceSaveDlg save(*view());
@@ -160,4 +182,31 @@ TEST_F(SourceDlgTest, FileButtonsSaveTheCurrentPresetAndLoadItBack) {
   QTest::mouseClick(load.FileButton(), Qt::LeftButton);
   ASSERT_TRUE(waitUntil([&] { return Idle(); }));
   EXPECT_EQ(FormPresetName(), "bass");
+}
+
+// Preset load and save, the name entry, the firmware update and the about
+// box share the form's dark look, cannot be resized or maximised, and can
+// be closed.
+TEST_F(SourceDlgTest, EveryDialogHasTheFormsLookAFixedSizeAndAClose) {
+  char name[InputSourceNameDlg::kCallerBufferSize] = "Rock";
+  const std::vector<std::pair<const char*, std::function<QDialog*()>>> dialogs = {
+      {"load", [&] { return new SourceLoadDlg(*view()); }},
+      {"save", [&] { return new SourceSaveDlg(*view()); }},
+      {"name", [&] { return new InputSourceNameDlg(view(), name); }},
+      {"update", [&] { return new UpdateDlg(*view()); }},
+      {"about", [&] { return new AboutSoftDlg(view(), "DSD-770-31EQ-V3.0"); }},
+  };
+  for (const auto& [what, make] : dialogs) {
+    SCOPED_TRACE(what);
+    std::unique_ptr<QDialog> dlg(make());
+    dlg->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+    const Qt::WindowFlags flags = dlg->windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & (Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint | Qt::FramelessWindowHint));
+    EXPECT_EQ(dlg->minimumSize(), dlg->maximumSize());
+    EXPECT_EQ(dlg->styleSheet(), platform::look::dialogStyleSheet());
+    EXPECT_LT(dlg->grab().toImage().pixelColor(1, dlg->height() - 2).value(), 64) << "dark";
+    dlg->close();
+  }
 }

@@ -129,7 +129,7 @@ TEST_F(UpdateDlgTest, BrowsingRemembersTheFileAndBadFilesAreRefused) {
   EXPECT_TRUE(path.endsWith("\\DataFile\\*.bin"));
 
   QTest::mouseClick(dlg.UpdateButton(), Qt::LeftButton);
-  EXPECT_TRUE(Shown(boxes, QString::fromUtf8("升级文件类型错误！")));
+  EXPECT_TRUE(Shown(boxes, "Wrong type of update file! (.dsp or .contr)"));
   EXPECT_FALSE(dlg.IsBusy());
   EXPECT_TRUE(view()->Link()->Link().IsConnected()) << "a refused file leaves the link alone";
 }
@@ -142,6 +142,7 @@ TEST_F(UpdateDlgTest, FactoryResetAsksAndClosesTheDialog) {
   QTest::mouseClick(dlg.FactoryResetButton(), Qt::LeftButton);
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].buttons, platform::MessageButtons::YesNo);
+  EXPECT_EQ(boxes.shown()[0].defaultAnswer, platform::IDNO);
   EXPECT_TRUE(boxes.texts()[0].startsWith("After restoring the factory settings"));
   EXPECT_TRUE(dlg.isVisible());
   EXPECT_EQ(sim().SlotName(4), "Club");

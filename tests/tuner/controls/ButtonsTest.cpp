@@ -118,3 +118,21 @@ TEST_F(ButtonsTest, BtnPngKeepsTheTransparencyOfItsImage) {
   QTest::mouseClick(&b, Qt::LeftButton);
   EXPECT_EQ(form.commands(), std::vector<int>{2700});
 }
+
+// A disabled button (a type button while channels are linked) is drawn grey
+// and faint, whatever its state; enabled again, it has its colours back.
+TEST_F(ButtonsTest, ADisabledButtonLooksDisabled) {
+  XPButton b(&form, 3400);
+  b.setSkin({image(QColor(232, 126, 18)), {}, {}, image(Qt::red), {}, {}, {}});
+  b.show();
+  for (bool on : {false, true}) {
+    b.setOn(on);
+    b.setEnabled(false);
+    const QColor c = shownColour(&b);
+    EXPECT_EQ(c.red(), c.green()) << on;
+    EXPECT_EQ(c.green(), c.blue()) << on;
+    EXPECT_LT(c.alpha(), 160) << on;
+    b.setEnabled(true);
+    EXPECT_EQ(shownColour(&b), on ? QColor(Qt::red) : QColor(232, 126, 18));
+  }
+}

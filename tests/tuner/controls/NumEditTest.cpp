@@ -65,7 +65,7 @@ TEST_F(NumEditTest, TypedValuesAreParsedClampedAndShownInTheirFormat) {
       {"threshold off, clamped to the top", kThreshold, "OFF", 360, "6.0dBu"},
       {"band gain", kBandGain, "3.5", 235, "3.5"},
       {"delay in cm", kDelayCm, "692", 959, "691"},
-      {"Q 20 stops at index 4", kBandQ, "20", 4, "16.052"},
+      {"Q 20 stops at index 4", kBandQ, "20", 4, "16.027"},
   };
   for (const Case& c : cases) {
     configure(c.setup, c.setup.minimum + 1);
@@ -177,4 +177,25 @@ TEST_F(NumEditTest, ReadingAModifiedTextParsesItExceptForCrossoverFrequencies) {
   edit.setText("500");
   edit.setModified(true);
   EXPECT_EQ(spin.pos(), 80) << "kept until committed";
+}
+
+// A disabled edit (frequency and Q in GEQ mode) shows its value in grey,
+// not in the white of an edit that takes input.
+TEST_F(NumEditTest, ADisabledEditShowsItsTextGrey) {
+  auto brightPixels = [this] {
+    QImage shown(edit.size(), QImage::Format_ARGB32);
+    shown.fill(Qt::black);
+    edit.render(&shown, QPoint(), QRegion(), QWidget::DrawChildren);  // the text, not the window's background
+    int n = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+      for (int x = 0; x < shown.width(); ++x) n += shown.pixelColor(x, y).value() > 200;
+    }
+    return n;
+  };
+  ASSERT_GT(brightPixels(), 0) << "the enabled text is white";
+  edit.setEnabled(false);
+  EXPECT_EQ(brightPixels(), 0);
+  edit.setHighlight(true);
+  edit.setHighlight(false);
+  EXPECT_EQ(brightPixels(), 0) << "a highlight change keeps the disabled look";
 }

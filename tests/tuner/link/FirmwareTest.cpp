@@ -349,9 +349,13 @@ TEST_F(FirmwareUpdateTest, BadFilesAreRefusedWithTheirMessages) {
   EXPECT_TRUE(update.Load(WriteFile("hand.contr", Counting(10))));
   ASSERT_EQ(recorder.shown.size(), 3u);
   EXPECT_EQ(recorder.shown[0], "Hex File error!");
-  EXPECT_EQ(recorder.shown[1], "升级文件类型错误！");
-  EXPECT_NE(recorder.shown[2].find("手控器升级之前请断开蓝牙"), std::string::npos);
+  EXPECT_EQ(recorder.shown[1], "Wrong type of update file! (.dsp or .contr)");
+  EXPECT_NE(recorder.shown[2].find("Before updating the hand controller"), std::string::npos);
   EXPECT_EQ(update.ProgressRange(), 10 / 48 + 6);
+  g_bChinese = 1;
+  EXPECT_FALSE(update.Load(WriteFile("upper.DSP", Counting(10))));
+  EXPECT_EQ(recorder.shown.back(), "升级文件类型错误！");
+  g_bChinese = 0;
 }
 
 // A path naming no regular file is a file error at once, never a wait.

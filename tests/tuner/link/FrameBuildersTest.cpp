@@ -99,9 +99,13 @@ TEST_F(FrameBuilders, NextPendingCommandOrStatusPoll) {
 
 TEST_F(FrameBuilders, AddingAnOverTriedCommandShowsDataError) {
   RecordingNotifier notifier;
-  auto c = engine.StatusPoll();
-  c->attempts = 11;
-  engine.Add(std::move(c));
-  EXPECT_EQ(engine.Count(), 1);
-  EXPECT_EQ(notifier.shown, std::vector<std::string>{"数据错误!"});
+  for (int chinese : {0, 1}) {
+    g_bChinese = chinese;
+    auto c = engine.StatusPoll();
+    c->attempts = 11;
+    engine.Add(std::move(c));
+  }
+  g_bChinese = 0;
+  EXPECT_EQ(engine.Count(), 2);
+  EXPECT_EQ(notifier.shown, (std::vector<std::string>{"Data error!", "数据错误!"}));
 }

@@ -2,6 +2,7 @@
 // left/right link and the routing matrix, with the simulator behind them.
 
 #include <QMenu>
+#include <QTimer>
 
 #include "tests/tuner/mainform/FormFixture.h"
 #include "tuner/app/CH_Link_Dlg.h"
@@ -144,4 +145,21 @@ TEST_F(ChannelSetupTest, NoPairMeansNoLink) {
   click(ids::kLink);
   EXPECT_EQ(boxes.texts(), QStringList{QString::fromUtf8("无通道可以联调")});
   EXPECT_FALSE(form().IsLinkOn());
+  platform::setChinese(false);
+  click(ids::kLink);
+  EXPECT_EQ(boxes.texts().last(), "No channels can be linked!");
+}
+
+// Enter in the type reset presses Exit: the types stay.
+TEST_F(ChannelSetupTest, EnterInTheTypeResetChangesNothing) {
+  startOffline();
+  setTypes({{0, 1}, {1, 2}});
+  setup().SetDialogRunner([](QDialog& dialog) {
+    QTimer::singleShot(0, &dialog, [&dialog] { QTest::keyClick(dialog.focusWidget() ? dialog.focusWidget() : &dialog, Qt::Key_Return); });
+    return dialog.exec();
+  });
+  click(ids::kTypeReset);
+  drainEvents();
+  EXPECT_EQ(model().SpeakerType(0), 1);
+  EXPECT_EQ(model().SpeakerType(1), 2);
 }

@@ -90,3 +90,37 @@ TEST_F(EqualiserMenuTest, ImportExportAndFitOnTheCurrentChannel) {
   EXPECT_FALSE(model().Out(2).Band(0).IsInactive());
   EXPECT_EQ(model().Out(2).EqMode(), 0);
 }
+
+// Each file dialog of the form says what it opens or saves, for which
+// channel, and offers a file name when saving.
+TEST_F(EqualiserMenuTest, FileDialogsAreTitledAndOfferAName) {
+  struct Case {
+    int command;
+    bool save;
+    const char* title;
+    const char* name;
+  };
+  const Case cases[] = {
+      {app::kMenuEqExport, true, "Export EQ CH3", "CH3-EQ.txt"},
+      {app::kMenuEqImport, false, "Import EQ CH3", ""},
+      {app::kMenuEqFit, false, "Open Measurement CH3", ""},
+      {app::kMenuExportCurves, true, "Export Curves (CSV)", "curves.csv"},
+      {app::kMenuExportGraph, true, "Export Graph (PNG)", "graph.png"},
+  };
+  startOffline();
+  form().SelectChannel(2);
+  platform::setChinese(false);
+  for (const Case& c : cases) {
+    std::vector<platform::FileDialogRequest> asked;
+    platform::setFileDialogHook([&](const platform::FileDialogRequest& r) {
+      asked.push_back(r);
+      return QString();
+    });
+    form().RunMenuCommand(c.command);
+    ASSERT_EQ(asked.size(), 1u) << c.title;
+    EXPECT_EQ(asked[0].save, c.save) << c.title;
+    EXPECT_EQ(asked[0].title, c.title);
+    EXPECT_EQ(asked[0].name, c.name) << c.title;
+  }
+  platform::setChinese(true);
+}

@@ -210,6 +210,7 @@ TEST_F(FormEditingTest, ResetEqAsksFirst) {
   click(ids::kResetEq);
   ASSERT_EQ(answers.texts().size(), 1);
   EXPECT_EQ(answers.texts()[0], QString::fromUtf8("是否恢复所有EQ的初始值"));
+  EXPECT_EQ(answers.shown()[0].defaultAnswer, platform::IDCANCEL) << "Enter does not reset";
   EXPECT_DOUBLE_EQ(model().Out(0).Band(10).Gain(), 6.0);
   answers.setAnswer(platform::IDOK);
   click(ids::kResetEq);

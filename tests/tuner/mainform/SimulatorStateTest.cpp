@@ -2,6 +2,9 @@
 // back to it at exit.
 
 #include "tests/tuner/mainform/FormFixture.h"
+#include "tuner/link/Connection.h"
+#include "tuner/link/DeviceLock.h"
+#include "tuner/sim/SimHidBackend.h"
 
 namespace {
 
@@ -22,12 +25,26 @@ TEST_F(SimulatorStateTest, StateFileIsLoadedBeforeConnectingAndSavedAtExit) {
   ASSERT_TRUE(waitUntil([] { return g_bConnected.load() == 1; }));
   EXPECT_EQ(control<controls::BitmapSlider>(app::ids::kGainSlider + 3)->pos(), 42);
 
+  // The state is taken: tunerctl and a second window are refused as in use.
+  const std::string lockFile = SimHidBackend::LockFileFor(cl.simulatorState.toStdString());
+  EXPECT_TRUE(DeviceLock::IsHeld(lockFile));
+  {
+    platform::MessageBoxRecorder boxes;
+    app::CDSP550App second;
+    EXPECT_FALSE(second.InitInstance(cl));
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts()[0].startsWith(QString::fromUtf8(InUseText()))) << boxes.texts()[0].toStdString();
+    EXPECT_TRUE(boxes.texts()[0].endsWith(cl.simulatorState));
+    platform::setChinese(true);
+  }
+
   QTest::keyClick(control<controls::BitmapSlider>(app::ids::kGainSlider + 3), Qt::Key_Down);
   ASSERT_TRUE(waitUntil([&] { return sim().ChannelRecord(0, 3)[250] == 41; }));
   application.ExitInstance();
   ProcessorSimulator reloaded;
   ASSERT_TRUE(reloaded.Load(cl.simulatorState.toStdString()));
   EXPECT_EQ(reloaded.ChannelRecord(0, 3)[250], 41);
+  EXPECT_FALSE(DeviceLock::IsHeld(lockFile)) << "released at exit";
 }
 
 }  // namespace

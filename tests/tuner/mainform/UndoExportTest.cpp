@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 
+#include <filesystem>
+
 #include "tests/tuner/mainform/FormFixture.h"
 #include "tuner/app/ChannelSetupUi.h"
 #include "tuner/app/SPEKDlg.h"
@@ -201,6 +203,11 @@ TEST_F(UndoExportTest, ShownCurvesGoToCsvAndTheGraphToPng) {
   form().RunMenuCommand(kMenuExportGraph);
   const QImage picture(chosen);
   EXPECT_EQ(picture.size(), form().Graph()->size() * form().Graph()->devicePixelRatioF());
+  namespace fs = std::filesystem;
+  const fs::perms privateFile = fs::perms::owner_read | fs::perms::owner_write;
+  fs::permissions(chosen.toStdString(), privateFile);
+  form().RunMenuCommand(kMenuExportGraph);
+  EXPECT_EQ(fs::status(chosen.toStdString()).permissions(), privateFile) << "written again, its mode kept";
 
   platform::MessageBoxRecorder boxes;
   chosen = dir.filePath("missing/curves.csv");

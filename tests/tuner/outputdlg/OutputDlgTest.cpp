@@ -254,6 +254,7 @@ TEST_F(OutputDlgTest, GraphicModeLocksFrequencyAndWidthEdits) {
   click(outids::kMode);
   ASSERT_EQ(boxes.texts().size(), 1);
   EXPECT_FALSE(control<controls::XPButton>(outids::kMode)->isOn()) << "Cancel changes nothing";
+  EXPECT_EQ(boxes.shown().back().defaultAnswer, platform::IDCANCEL) << "nor does Enter";
 
   {
     LinkGuard hold(view()->Command().Lock());

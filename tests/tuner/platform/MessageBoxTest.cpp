@@ -6,6 +6,7 @@
 
 #include <thread>
 
+#include "tuner/platform/DialogLook.h"
 #include "tuner/platform/GuiNotifier.h"
 #include "tuner/platform/Language.h"
 #include "tuner/platform/MessageBox.h"
@@ -64,6 +65,9 @@ TEST(MessageBox, EnterPressesTheDefaultButton) {
     QObject::connect(&press, &QTimer::timeout, [&] {
       if (QWidget* box = QApplication::activeModalWidget()) {
         press.stop();
+        EXPECT_TRUE(box->windowFlags() & Qt::WindowCloseButtonHint);
+        EXPECT_FALSE(box->windowFlags() & Qt::WindowMaximizeButtonHint);
+        EXPECT_EQ(box->styleSheet(), look::dialogStyleSheet()) << "the form's dark look";
         QTest::keyClick(box, Qt::Key_Return);
       }
     });

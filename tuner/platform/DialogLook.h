@@ -1,0 +1,25 @@
+#pragma once
+// The one look of the tuner's dialogs and message boxes: the main form's dark
+// panel colours, a title bar with a close button and nothing to maximise,
+// and a size fixed to the contents.
+
+#include <QRgb>
+#include <QString>
+
+class QDialog;
+
+namespace platform::look {
+
+constexpr QRgb kAccent = qRgb(255, 150, 28);    // amber
+constexpr QRgb kPanel = qRgb(24, 27, 33);       // panel fill
+constexpr QRgb kPanelEdge = qRgb(64, 71, 86);   // panel border
+constexpr QRgb kLabel = qRgb(226, 230, 238);    // label text
+constexpr QRgb kDimLabel = qRgb(138, 146, 162);  // secondary text
+
+// The style sheet of a dialog and everything in it.
+QString dialogStyleSheet();
+
+// Call once the dialog's contents are laid out.
+void applyDialogLook(QDialog* dialog);
+
+}  // namespace platform::look
