@@ -21,7 +21,6 @@ constexpr int kCaptionShift = 25, kCaptionBottomGap = 15;
 constexpr int kPeakingCaptionWidth = 210, kPeakingCaptionWidthAtEdge = 200;
 constexpr int kShelfCaptionWidth = 90, kShelfCaptionWidthAtEdge = 116;
 constexpr int kCrossoverCaptionWidth = 80, kCrossoverCaptionGap = 15;
-constexpr double kQTwoDecimalsAbove = 10.0;
 
 bool IsShelf(int type) { return type == filters::kLowShelf || type == filters::kHighShelf; }
 
@@ -113,8 +112,7 @@ QString CaptionText(const CFilter& f) {
   const int hz = f.Frequency();
   switch (f.Type()) {
     case filters::kPeaking: {
-      const double q = values::QTable()[std::clamp(f.BandwidthIndex(), 0, values::kQRows - 1)];
-      const QString qText = QString::asprintf(q > kQTwoDecimalsAbove ? "%.2f" : "%.3f", q);
+      const QString qText = QString::fromStdString(values::QText(f.BandwidthIndex()));  // the panel's number
       return QString("G:%1-F:%2-Q:%3").arg(FormatGain(f)).arg(hz).arg(qText);
     }
     case filters::kLowShelf:
