@@ -14,7 +14,6 @@ namespace display {
 
 namespace {
 
-constexpr double kQDisplayBias = 0.025;
 constexpr int kLowestQIndex = 4;  // typed Qs are limited to the Q of index 4
 // Shown values are decimal; guards the truncation against binary rounding
 // (3.5 dB must not become 3.4).
@@ -92,7 +91,9 @@ std::string Format(int type, int p, const EditRange& r) {
     case kAttack: return FormatAttack(p);
     case kCrossoverHz: return Printf("%dHz", p);
     case kBandGain: return Printf("%0.1f", v);
-    case kBandQ: return Printf("%0.3f", values::QTable()[std::clamp(p, 0, values::kQRows - 1)] + kQDisplayBias);
+    // The table's own Q, as the graph and tunerctl show it: typed back in,
+    // it gives the same index.
+    case kBandQ: return values::QText(p);
     case kPlainLimited: return Printf("%d", std::min(p, r.maximum));
     case kThresholdDbu: return Printf("%0.1fdBu", v);
     case kGainDb: return Printf("%0.0fdB", v);

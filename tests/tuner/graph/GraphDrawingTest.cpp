@@ -88,7 +88,7 @@ TEST(GraphCaption, TextOfEveryFilterKind) {
   } cases[] = {
       {band(filters::kPeaking, 1000, 230, 95, 0), "G:3.0-F:1000-Q:1.414"},
       {band(filters::kPeaking, 1000, 200, 95, 0), "G:0.0-F:1000-Q:1.414"},  // switched off
-      {band(filters::kPeaking, 250, 150, 2, 0), "G:-5.0-F:250-Q:16.03"},    // Q above 10: two decimals
+      {band(filters::kPeaking, 250, 150, 2, 0), "G:-5.0-F:250-Q:16.027"},   // the panel's Q
       {band(filters::kLowShelf, 100, 230, 27, 0), "Lo 100-6dB/Oct G3.0"},
       {band(filters::kHighShelf, 8000, 180, 27, 1), "Hi F:8000-12dB/Oct G:-2.0"},
       {CFilter(filters::kHighPass, 80, 32, false), "F:80"},

@@ -79,7 +79,7 @@ TEST(DisplayFormat, TextsByType) {
       {display::kCrossoverHz, 20000, {20, 20000}, "20000Hz"},
       {display::kBandGain, 235, {0, 400, 0.1, 20.0}, "3.5"},
       {display::kBandGain, 0, {0, 400, 0.1, 20.0}, "-20.0"},
-      {display::kBandQ, 4, {0, 295}, "16.052"},
+      {display::kBandQ, 4, {0, 295}, "16.027"},
       {display::kPlainLimited, 70, {0, 60}, "60"},
       {display::kThresholdDbu, 360, {0, 360, 0.1, 30.0}, "6.0dBu"},
       {display::kGainDb, 0, {0, 60, 1.0, 60.0}, "-60dB"},
@@ -154,4 +154,16 @@ TEST(FieldText, StrictCutReadAndBlank) {
   EXPECT_TRUE(fields::IsBlank("   "));
   EXPECT_TRUE(fields::IsBlank(""));
   EXPECT_FALSE(fields::IsBlank(" a "));
+}
+
+// One Q for a band everywhere: the panel shows the table's Q, and typing the
+// shown number back keeps the band's width.
+TEST(DisplayFormat, ShownQTypedBackKeepsTheWidth) {
+  for (int n = 4; n < values::kQRows; ++n) {
+    const std::string shown = display::Format(display::kBandQ, n, {0, 295});
+    EXPECT_EQ(shown, values::QText(n));
+    EXPECT_EQ(display::Parse(display::kBandQ, shown, {0, 295}), n) << shown;
+  }
+  EXPECT_EQ(values::QText(95), "1.414");
+  EXPECT_EQ(values::QText(-3), "28.852") << "clamped to the table";
 }
