@@ -1,8 +1,10 @@
 #include "tuner/app/CDSP550App.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QIcon>
+
+#include <filesystem>
+#include <system_error>
 
 #include "tuner/app/AppResources.h"
 #include "tuner/app/CDSP550Doc.h"
@@ -10,11 +12,11 @@
 #include "tuner/app/CMainFrame.h"
 #include "tuner/app/SkinArt.h"
 #include "tuner/app/ViewLink.h"
+#include "tuner/link/Connection.h"
+#include "tuner/link/DeviceLock.h"
 #include "tuner/platform/GuiNotifier.h"
 #include "tuner/platform/Language.h"
 #include "tuner/platform/MessageBox.h"
-#include "tuner/link/Connection.h"
-#include "tuner/link/DeviceLock.h"
 #include "tuner/sim/ProcessorSimulator.h"
 #include "tuner/sim/SimHidBackend.h"
 
@@ -47,8 +49,8 @@ bool CDSP550App::InitInstance(const CommandLine& commandLine) {
   frame_->SetCloseHandler([view = view_] { view->ShutdownLink(); });
   view_->SetUseSimulator(commandLine.simulator);
   view_->OnInitialUpdate();
+  if (!LoadSimulatorState(commandLine)) return false;
   simulatorState_ = commandLine.simulatorState;
-  LoadSimulatorState();
 
   if (commandLine.english) view_->ToggleLanguage();
   frame_->CenterOnScreen();
@@ -69,11 +71,22 @@ bool CDSP550App::LockSimulatorState(const CommandLine& commandLine) {
   return false;
 }
 
-// The simulator's memory from its state file (a missing file: factory memory).
-void CDSP550App::LoadSimulatorState() {
+// The simulator's memory from its state file (a missing file: factory
+// memory). A file there that cannot be read is told and the program ends
+// without saving over it: a run on factory memory would replace the user's
+// state at exit.
+bool CDSP550App::LoadSimulatorState(const CommandLine& commandLine) {
+  const QString& path = commandLine.simulatorState;
   ProcessorSimulator* sim = Simulator();
-  if (!sim || simulatorState_.isEmpty() || !QFileInfo::exists(simulatorState_)) return;
-  if (!sim->Load(simulatorState_.toStdString())) platform::messageBox(view_, "文件错误!", "error for file!");
+  if (!sim || path.isEmpty()) return true;
+  std::error_code error;
+  const std::filesystem::file_status entry =
+      std::filesystem::symlink_status(std::filesystem::u8path(path.toStdString()), error);
+  const bool missing = !std::filesystem::exists(entry) && (!error || error == std::errc::no_such_file_or_directory);
+  if (missing || sim->Load(path.toStdString())) return true;
+  platform::setChinese(!commandLine.english);
+  platform::messageBoxText(nullptr, platform::text2("文件错误!", "error for file!") + "\n" + path);
+  return false;
 }
 
 int CDSP550App::ExitInstance() {

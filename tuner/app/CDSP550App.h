@@ -46,7 +46,7 @@ class CDSP550App {
   // The state file's lock, held from start to the save at exit as tunerctl
   // holds it: false (after telling so) when another program has it.
   bool LockSimulatorState(const CommandLine& commandLine);
-  void LoadSimulatorState();
+  bool LoadSimulatorState(const CommandLine& commandLine);
 
   std::unique_ptr<CDSP550Doc> doc_;
   std::unique_ptr<CMainFrame> frame_;

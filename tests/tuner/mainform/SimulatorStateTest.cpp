@@ -1,6 +1,10 @@
 // --simulator=STATEFILE: the simulator's memory comes from the file and goes
 // back to it at exit.
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include "tests/tuner/mainform/FormFixture.h"
 #include "tuner/link/Connection.h"
 #include "tuner/link/DeviceLock.h"
@@ -45,6 +49,31 @@ TEST_F(SimulatorStateTest, StateFileIsLoadedBeforeConnectingAndSavedAtExit) {
   ASSERT_TRUE(reloaded.Load(cl.simulatorState.toStdString()));
   EXPECT_EQ(reloaded.ChannelRecord(0, 3)[250], 41);
   EXPECT_FALSE(DeviceLock::IsHeld(lockFile)) << "released at exit";
+}
+
+// A state that cannot be read ends the program before anything runs and is
+// never saved over with a factory-fresh processor.
+TEST_F(SimulatorStateTest, AStateThatCannotBeReadIsRefusedAndKept) {
+  const QString garbage = settingsDir.filePath("garbage.sim");
+  {
+    QFile file(garbage);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a simulator state");
+  }
+  const QString folder = settingsDir.filePath("folder.sim");
+  ASSERT_TRUE(QDir().mkdir(folder));
+  for (const QString& path : {garbage, folder}) {
+    platform::MessageBoxRecorder boxes;
+    {
+      app::CDSP550App refused;
+      EXPECT_FALSE(refused.InitInstance(app::ParseCommandLine({"--english", "--simulator=" + path})));
+    }
+    EXPECT_EQ(boxes.texts(), QStringList{"error for file!\n" + path});
+  }
+  QFile file(garbage);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), "not a simulator state");
+  EXPECT_TRUE(QFileInfo(folder).isDir());
 }
 
 }  // namespace
