@@ -4,7 +4,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QTimerEvent>
 
 #include <algorithm>
@@ -438,20 +437,19 @@ void CFStatic::PaintSum(QPainter& painter) {
 }
 
 void CFStatic::PaintPoints(QPainter& painter, const filters::Response& values, const QPen& pen) {
-  QPainterPath path;
-  for (int i = 0; i < filters::kGridPoints; ++i) {
-    const double y = showPhase_ ? mapping_.YDegreesF(values[i]) : mapping_.YF(values[i]);
-    const QPointF p(mapping_.XF(filters::kGridHz[i]) + kPlotLeft, y + kPlotTop);
-    const bool wrapped = showPhase_ && i > 0 && std::fabs(values[i] - values[i - 1]) > kPhaseWrapDegrees;
-    if (i == 0 || wrapped) {
-      path.moveTo(p);
-    } else {
-      path.lineTo(p);
-    }
-  }
   painter.setBrush(Qt::NoBrush);
   painter.setPen(pen);
-  painter.drawPath(path);
+  QPolygonF run;
+  auto stroke = [&] {
+    for (const QPolygonF& piece : StrokePieces(run)) painter.drawPolyline(piece);
+    run.clear();
+  };
+  for (int i = 0; i < filters::kGridPoints; ++i) {
+    const double y = showPhase_ ? mapping_.YDegreesF(values[i]) : mapping_.YF(values[i]);
+    if (showPhase_ && i > 0 && std::fabs(values[i] - values[i - 1]) > kPhaseWrapDegrees) stroke();
+    run.append(QPointF(mapping_.XF(filters::kGridHz[i]) + kPlotLeft, y + kPlotTop));
+  }
+  stroke();
 }
 
 void CFStatic::PaintMarkers(QPainter& painter) {

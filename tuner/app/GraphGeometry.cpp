@@ -21,6 +21,8 @@ constexpr int kCaptionShift = 25, kCaptionBottomGap = 15;
 constexpr int kPeakingCaptionWidth = 210, kPeakingCaptionWidthAtEdge = 200;
 constexpr int kShelfCaptionWidth = 90, kShelfCaptionWidthAtEdge = 116;
 constexpr int kCrossoverCaptionWidth = 80, kCrossoverCaptionGap = 15;
+constexpr double kStrokeTolerance = 0.2;  // pixels
+constexpr double kStrokeSpan = 48.0;      // pixels
 
 bool IsShelf(int type) { return type == filters::kLowShelf || type == filters::kHighShelf; }
 
@@ -35,6 +37,19 @@ void PlaceCaption(QRect& r, int markerLeft, int width, int widthAtEdge, const Pl
     r.setLeft(markerLeft);
     r.setWidth(width);
   }
+}
+
+// Whether the points strictly between a and b lie near the line a-b.
+bool NearLine(const QPolygonF& run, int a, int b) {
+  const QPointF direction = run[b] - run[a];
+  const double length = std::hypot(direction.x(), direction.y());
+  for (int k = a + 1; k < b; ++k) {
+    const QPointF off = run[k] - run[a];
+    const double distance = length > 0 ? std::fabs(direction.x() * off.y() - direction.y() * off.x()) / length
+                                       : std::hypot(off.x(), off.y());
+    if (distance > kStrokeTolerance) return false;
+  }
+  return true;
 }
 
 QString FormatGain(const CFilter& f) { return QString::asprintf("%.1f", f.IsInactive() ? 0.0 : f.Gain()); }
@@ -81,6 +96,30 @@ std::pair<QRect, QRect> WidthHandles(const CFilter& f, const PlotMapping& m) {
   };
   return {span(m.X(f.Frequency() / p), kLeftHandleFrom, kLeftHandleTo),
           span(m.X(f.Frequency() * p), kRightHandleFrom, kRightHandleTo)};
+}
+
+std::vector<QPolygonF> StrokePieces(const QPolygonF& run) {
+  std::vector<QPolygonF> pieces;
+  if (run.size() < 2) return pieces;
+  QPolygonF piece;
+  piece << run.front();
+  int anchor = 0;  // the point of run that piece ends with
+  auto keep = [&](int k) {
+    piece.append(run[k]);
+    anchor = k;
+  };
+  for (int i = 1; i < run.size(); ++i) {
+    if (!NearLine(run, anchor, i)) keep(i - 1);
+    if (run[i].x() - piece.front().x() >= kStrokeSpan) {
+      keep(i);
+      pieces.push_back(piece);
+      piece.clear();
+      piece << run[i];
+    }
+  }
+  if (anchor != run.size() - 1) keep(run.size() - 1);
+  if (piece.size() > 1) pieces.push_back(piece);
+  return pieces;
 }
 
 QRect CaptionRect(const CFilter& f, const PlotMapping& m) {

@@ -8,7 +8,10 @@
 #include <QSize>
 #include <QString>
 
+#include <QPolygonF>
+
 #include <utility>
+#include <vector>
 
 class CFilter;
 
@@ -54,6 +57,13 @@ class PlotMapping {
 QRect MarkerRect(const CFilter& f, const PlotMapping& m);
 // Left and right width handles of a peaking band.
 std::pair<QRect, QRect> WidthHandles(const CFilter& f, const PlotMapping& m);
+// The pieces a run of curve points (x increasing) is stroked in: points
+// that lie within a fraction of a pixel of the straight line past them are
+// left out, and no piece is wider than a few dozen pixels. The antialiasing
+// rasterizer keeps a sorted list of cells per scanline, so one long, nearly
+// level stroke costs the square of its width; short, plain pieces almost
+// nothing.
+std::vector<QPolygonF> StrokePieces(const QPolygonF& run);
 // Where the filter's caption is drawn.
 QRect CaptionRect(const CFilter& f, const PlotMapping& m);
 // "G:3.0-F:1000-Q:1.414", "Lo 100-6dB/Oct G3.0", "Hi F:8000-12dB/Oct G:-2.0", "F:80".

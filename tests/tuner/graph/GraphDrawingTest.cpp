@@ -3,7 +3,11 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <cmath>
+
 #include "tests/tuner/graph/GraphFixture.h"
+#include "tuner/filters/FilterResponse.h"
 #include "tuner/model/Globals.h"
 
 namespace {
@@ -72,6 +76,57 @@ TEST_F(GraphDrawingTest, MarkersSitAtTheirFrequencyAndLevel) {
   // A band at the top edge is kept inside the plot with the disk round it.
   channel().Band(3).SetGainCode(400, EditsAreMarked());
   EXPECT_EQ(g->MarkerOf(3).top(), graph::kPlotTop + graph::kMarkerHalo);
+}
+
+double DistanceToSegment(QPointF p, QPointF a, QPointF b) {
+  const QPointF ab = b - a, ap = p - a;
+  const double t = std::clamp(QPointF::dotProduct(ap, ab) / std::max(QPointF::dotProduct(ab, ab), 1e-12), 0.0, 1.0);
+  const QPointF off = ap - t * ab;
+  return std::hypot(off.x(), off.y());
+}
+
+// Curves are stroked as short pieces of few points; together they must be
+// the curve: joined end to end and within a fraction of a pixel of every
+// point, flat stretches and steep slopes alike.
+TEST(GraphStroke, PiecesFollowTheCurveJoinedEndToEnd) {
+  filters::FilterDesign peak, lowPass;
+  peak.type = filters::kPeaking;
+  peak.frequency = 1000;
+  peak.gain = 12;
+  peak.bandwidth = 0.3;
+  lowPass.type = filters::kLowPass;
+  lowPass.crossoverType = filters::kLinkwitzRiley;
+  lowPass.slope = 7;
+  lowPass.frequency = 5000;
+  const graph::PlotMapping m(QSize(830, 266));
+  for (const bool flat : {true, false}) {
+    filters::Response db{}, cut{};
+    if (!flat) {
+      filters::ComputeResponse(peak, db);
+      filters::ComputeResponse(lowPass, cut);
+    }
+    QPolygonF run;
+    for (int i = 0; i < filters::kGridPoints; ++i) run << QPointF(m.XF(filters::kGridHz[i]), m.YF(db[i] + cut[i]));
+    const std::vector<QPolygonF> pieces = graph::StrokePieces(run);
+    ASSERT_FALSE(pieces.empty());
+    EXPECT_EQ(pieces.front().front(), run.front());
+    EXPECT_EQ(pieces.back().back(), run.back());
+    int points = 0;
+    for (size_t k = 0; k < pieces.size(); ++k) {
+      ASSERT_GE(pieces[k].size(), 2);
+      if (k > 0) EXPECT_EQ(pieces[k].front(), pieces[k - 1].back()) << "piece " << k;
+      EXPECT_LT(pieces[k].back().x() - pieces[k].front().x(), 56.0) << "piece " << k;
+      points += pieces[k].size();
+    }
+    for (const QPointF& p : run) {
+      double nearest = 1e9;
+      for (const QPolygonF& piece : pieces) {
+        for (int j = 1; j < piece.size(); ++j) nearest = std::min(nearest, DistanceToSegment(p, piece[j - 1], piece[j]));
+      }
+      ASSERT_LE(nearest, 0.21) << "(" << p.x() << ", " << p.y() << ")" << (flat ? " flat" : "");
+    }
+    if (flat) EXPECT_LT(points, 60) << "a flat curve needs few points";
+  }
 }
 
 TEST(GraphCaption, TextOfEveryFilterKind) {
