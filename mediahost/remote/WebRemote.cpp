@@ -6,12 +6,55 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QWebSocket>
 #include <QWebSocketServer>
 
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
 namespace {
+
+const QByteArray currentDataHead = QByteArrayLiteral("/R4/Get/Currentdata ");
+
+struct FileTags {
+    QString album;
+    QString artist;
+};
+
+// Only the header of a regular file is read (a pipe on a stick would never
+// end), and the path is never taken for a URL.
+FileTags readFileTags(const QString& path)
+{
+    FileTags tags;
+    if (!QFileInfo(path).isFile())
+        return tags;
+    AVFormatContext* format = nullptr;
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    const QByteArray url = "file:" + QFile::encodeName(path);
+    const int opened = avformat_open_input(&format, url.constData(), nullptr, &options);
+    av_dict_free(&options);
+    if (opened < 0)
+        return tags;
+    const auto text = [format](const char* key) {
+        if (const AVDictionaryEntry* e = av_dict_get(format->metadata, key, nullptr, 0))
+            return QString::fromUtf8(e->value);
+        // Ogg keeps its comments with the stream.
+        for (unsigned i = 0; i < format->nb_streams; ++i)
+            if (const AVDictionaryEntry* e = av_dict_get(format->streams[i]->metadata, key, nullptr, 0))
+                return QString::fromUtf8(e->value);
+        return QString();
+    };
+    tags = {text("album"), text("artist")};
+    avformat_close_input(&format);
+    return tags;
+}
 
 QByteArray loadPage(const QString& mediaRoot)
 {
@@ -179,7 +222,7 @@ void WebRemote::acceptPages()
         page->setMaxAllowedIncomingFrameSize(limits_.maxMessageBytes);
         page->setMaxAllowedIncomingMessageSize(limits_.maxMessageBytes);
         connect(page, &QWebSocket::textMessageReceived, this, [this, page](const QString& request) {
-            const QByteArray answer = commands_.execute(request);
+            const QByteArray answer = withFileTags(commands_.execute(request));
             if (!answer.isEmpty())
                 send(page, answer);
         });
@@ -230,7 +273,25 @@ void WebRemote::pushState()
     positionMoved_ = false;
     if (pages_.isEmpty())
         return;
-    const QByteArray answer = commands_.execute(QStringLiteral("/R4/Get/Currentdata"));
+    const QByteArray answer = withFileTags(commands_.execute(QStringLiteral("/R4/Get/Currentdata")));
     for (QWebSocket* page : QList<QWebSocket*>(pages_))
         send(page, answer);
+}
+
+QByteArray WebRemote::withFileTags(const QByteArray& answer)
+{
+    if (!answer.startsWith(currentDataHead))
+        return answer;
+    QJsonObject state = QJsonDocument::fromJson(answer.mid(currentDataHead.size())).object();
+    // Read once per file, and only while a page asks.
+    const QString path = state.value(StateKey::Currentlypath).toString();
+    if (path != taggedPath_) {
+        const FileTags tags = path.isEmpty() ? FileTags{} : readFileTags(path);
+        taggedPath_ = path;
+        fileAlbum_ = tags.album;
+        fileArtist_ = tags.artist;
+    }
+    state.insert(QStringLiteral("Albumtag"), fileAlbum_);
+    state.insert(QStringLiteral("Artisttag"), fileArtist_);
+    return currentDataHead + QJsonDocument(state).toJson(QJsonDocument::Indented);
 }

@@ -4,6 +4,9 @@
 // the same command table and handlers (RemoteService), so the two can never
 // disagree. Every open page is sent the current-data answer when the state
 // changes, and once a second while the position moves, so the page never polls.
+// The pages' current-data answers carry two keys more, "Albumtag" and
+// "Artisttag": the tags read from the playing file itself, which the player's
+// tag query misses for some kinds of file (ID3v2, Ogg comments).
 
 #include "mediahost/core/HostTimings.h"
 #include "mediahost/protocol/HttpRequestHead.h"
@@ -64,6 +67,7 @@ private:
     void send(QWebSocket* page, const QByteArray& answer);
     void onFieldChanged(const QString& key);
     void pushState();
+    QByteArray withFileTags(const QByteArray& answer);
 
     RemoteService& commands_;
     const WebRemoteLimits limits_;
@@ -75,4 +79,8 @@ private:
     QTimer pushSoon_;
     QTimer pushTick_;
     bool positionMoved_ = false;
+    // The file whose tags were read last, and its album and artist.
+    QString taggedPath_;
+    QString fileAlbum_;
+    QString fileArtist_;
 };

@@ -3,8 +3,10 @@
 #include "TestSupport.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTcpSocket>
 
 #include <algorithm>
@@ -28,8 +30,18 @@ QByteArray httpGet(quint16 port, const QByteArray& path)
     if (!socket.waitForConnected(WaitMs))
         return {};
     socket.write("GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) + "\r\nConnection: close\r\n\r\n");
+    // Read to the end of the body its head announces: the browser keeps the
+    // connection open, whatever the request asked.
     QByteArray all;
-    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(WaitMs))
+    const auto complete = [&all] {
+        const int body = all.indexOf("\r\n\r\n");
+        if (body < 0)
+            return false;
+        const QRegularExpressionMatch length =
+            QRegularExpression(QStringLiteral("(?i)\r\ncontent-length: *(\\d+)")).match(QString::fromLatin1(all.left(body)));
+        return length.hasMatch() && all.size() - body - 4 >= length.captured(1).toInt();
+    };
+    while (!complete() && socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(WaitMs))
         all += socket.readAll();
     all += socket.readAll();
     const int body = all.indexOf("\r\n\r\n");
@@ -69,8 +81,9 @@ bool HeadlessChromium::start(int width, int height, QString* error)
         return false;
     }
     // The browser writes its DevTools port into the profile once it listens.
+    // Looked at afresh each time: a QFile made before the file exists keeps telling of no file.
     QFile portFile(profile_.path() + "/DevToolsActivePort");
-    if (!waitFor([&] { return portFile.exists() && portFile.size() > 0; })) {
+    if (!waitFor([&] { return QFileInfo(portFile.fileName()).size() > 0; })) {
         *error = QStringLiteral("chromium opened no DevTools port");
         return false;
     }
@@ -135,19 +148,51 @@ QJsonValue HeadlessChromium::evaluate(const QString& expression)
     return result->value("result").toObject().value("value");
 }
 
+QString HeadlessChromium::text(const QString& elementId)
+{
+    return evaluate(QStringLiteral("document.getElementById(%1)?.textContent ?? ''").arg(literal(elementId))).toString();
+}
+
 bool HeadlessChromium::click(const QString& elementId)
 {
     const QJsonObject box = evaluate(QStringLiteral(
-        "(() => { const e = document.getElementById('%1'); e.scrollIntoView({block: 'center'});"
+        "(() => { const e = document.getElementById(%1); e.scrollIntoView({block: 'center'});"
         " const r = e.getBoundingClientRect();"
-        " return {x: r.x + r.width / 2, y: r.y + r.height / 2}; })()").arg(elementId)).toObject();
+        " return {x: r.x + r.width / 2, y: r.y + r.height / 2}; })()").arg(literal(elementId))).toObject();
     if (box.isEmpty())
         return false;
-    for (const char* type : {"mousePressed", "mouseReleased"})
-        if (!call("Input.dispatchMouseEvent", {{"type", type}, {"x", box.value("x")}, {"y", box.value("y")},
-                                               {"button", "left"}, {"clickCount", 1}}))
+    const QPointF at(box.value("x").toDouble(), box.value("y").toDouble());
+    return mouse("mousePressed", at) && mouse("mouseReleased", at);
+}
+
+bool HeadlessChromium::mouse(const char* type, QPointF at)
+{
+    return bool(call("Input.dispatchMouseEvent",
+                     {{"type", type}, {"x", at.x()}, {"y", at.y()}, {"button", "left"}, {"clickCount", 1}}));
+}
+
+QPointF HeadlessChromium::sliderPoint(const QString& elementId, int value)
+{
+    // The thumb's centre runs from 8 px inside one end of the track to 8 px inside the other.
+    const QJsonObject point = evaluate(QStringLiteral(
+        "(() => { const e = document.getElementById(%1), r = e.getBoundingClientRect();"
+        " const share = (%2 - e.min) / (e.max - e.min);"
+        " return {x: r.x + 8 + (r.width - 16) * share, y: r.y + r.height / 2}; })()")
+        .arg(literal(elementId), QString::number(value))).toObject();
+    return {point.value("x").toDouble(), point.value("y").toDouble()};
+}
+
+bool HeadlessChromium::key(const char* name, int code)
+{
+    for (const char* type : {"rawKeyDown", "keyUp"})
+        if (!call("Input.dispatchKeyEvent", {{"type", type}, {"key", name}, {"code", name}, {"windowsVirtualKeyCode", code}}))
             return false;
     return true;
+}
+
+QString HeadlessChromium::literal(const QString& text)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
 }
 
 QByteArray HeadlessChromium::screenshotPng()

@@ -17,6 +17,7 @@
 #include <QHostAddress>
 #include <QProcess>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QWebSocket>
 
 #include <gtest/gtest.h>
@@ -30,6 +31,45 @@ using namespace Uart;
 struct Answer {
     int status = -1;
     QByteArray out;
+};
+
+// A client that asks for the state 50 ms after each answer, on a new
+// connection each time, as r4ctl run in a loop does; the volumes it was told.
+class StatePoller {
+public:
+    explicit StatePoller(quint16 port) : port_(port)
+    {
+        next_.setSingleShot(true);
+        next_.setInterval(50);
+        QObject::connect(&next_, &QTimer::timeout, [this] { ask(); });
+        ask();
+    }
+    const QList<int>& volumes() const { return volumes_; }
+
+private:
+    void ask()
+    {
+        socket_ = std::make_unique<QTcpSocket>();
+        received_.clear();
+        QObject::connect(socket_.get(), &QTcpSocket::connected, [this] { socket_->write("/R4/Get/Currentdata"); });
+        QObject::connect(socket_.get(), &QTcpSocket::readyRead, [this] {
+            received_ += socket_->readAll();
+            if (!RemoteAnswer::isComplete(RemoteCommandKind::Currentdata, received_))
+                return;
+            volumes_ << QJsonDocument::fromJson(received_.mid(int(strlen("/R4/Get/Currentdata "))))
+                            .object().value("Systemvolume").toInt();
+            socket_->disconnect();
+            socket_->abort();
+            next_.start();
+        });
+        socket_->connectToHost(QHostAddress::LocalHost, port_);
+    }
+
+    quint16 port_;
+    QTimer next_;
+    std::unique_ptr<QTcpSocket> socket_;
+    QByteArray received_;
+    QList<int> volumes_;
 };
 
 class MediaHostEndToEnd : public ::testing::Test {
@@ -64,6 +104,14 @@ protected:
         httpPort = *log.port(HostLog::WebRemote);
         ASSERT_TRUE(waitFor([&] { return currentData().value("Currentlypath").toString() == first; }, 60000))
             << QJsonDocument(currentData()).toJson().constData();
+    }
+
+    // The web remote's page in the browser, as a phone shows it.
+    void openPage()
+    {
+        QString error;
+        ASSERT_TRUE(browser.start(390, 844, &error)) << error.toStdString();
+        ASSERT_TRUE(browser.navigate(QStringLiteral("http://127.0.0.1:%1/").arg(httpPort)));
     }
 
     void TearDown() override
@@ -139,6 +187,7 @@ protected:
     std::unique_ptr<PanelSimulator> panel;
     QProcess host;
     HostLog log{host, true}; // the log shows beside the test's own output
+    HeadlessChromium browser;
 };
 
 TEST_F(MediaHostEndToEnd, PlaysTheStickAndObeysTheRemote)
@@ -276,6 +325,78 @@ TEST_F(MediaHostEndToEnd, VolumesSetWhileAnotherClientPollsArriveInOrderAndStay)
     EXPECT_TRUE(std::is_sorted(std::find(pushed.begin(), pushed.end(), set.first()), pushed.end())) << numbers(pushed);
 }
 
+// The page in a real browser moves the volume, by a drag and by key presses,
+// while r4ctl polls every 50 ms (each poll a new connection, which refreshes
+// the settings): no push takes the user's value back, the DSP receives the
+// values in the order the user made them, and the page ends on the user's.
+TEST_F(MediaHostEndToEnd, TheVolumeMovedOnThePageHoldsWhileAnotherClientPolls)
+{
+    ASSERT_NO_FATAL_FAILURE(startHost());
+    ASSERT_NO_FATAL_FAILURE(openPage());
+    const int before = currentData().value("Systemvolume").toInt();
+    ASSERT_LT(before, 40);
+    ASSERT_TRUE(waitFor([&] { return browser.text("volumeValue") == QString::number(before); }))
+        << browser.text("volumeValue").toStdString();
+    const auto slider = [&] {
+        return browser.evaluate(QStringLiteral("Number(document.getElementById('volume').value)")).toInt(-1);
+    };
+
+    StatePoller poller(port);
+    ASSERT_TRUE(waitFor([&] { return poller.volumes().size() >= 3; }));
+    const int framesBefore = dsp->received().size();
+
+    // A drag up in steps a finger makes.
+    ASSERT_TRUE(browser.mouse("mousePressed", browser.sliderPoint("volume", before)));
+    for (int value = 40; value <= 90; value += 10) {
+        ASSERT_TRUE(browser.mouse("mouseMoved", browser.sliderPoint("volume", value)));
+        spin(150);
+        EXPECT_EQ(slider(), value) << "the slider left the finger";
+    }
+    const int dragged = slider();
+    ASSERT_TRUE(browser.mouse("mouseReleased", browser.sliderPoint("volume", dragged)));
+    // Then eight presses of the left arrow key.
+    ASSERT_TRUE(browser.evaluate(QStringLiteral("document.getElementById('volume').focus(), true")).toBool());
+    for (int i = 1; i <= 8; ++i) {
+        ASSERT_TRUE(browser.key("ArrowLeft", 37));
+        spin(100);
+        EXPECT_EQ(slider(), dragged - i) << "a key press was taken back";
+    }
+    const int last = dragged - 8;
+
+    ASSERT_TRUE(waitFor([&] { return dsp->system.volume() == last; })) << dsp->system.volume();
+    // Past the page's hold, with the polls going on, the user's value stays everywhere.
+    const qsizetype pollsSoFar = poller.volumes().size();
+    QElapsedTimer watched;
+    watched.start();
+    while (watched.elapsed() < 4000) {
+        spin(200);
+        ASSERT_EQ(slider(), last);
+        ASSERT_EQ(browser.text("volumeValue"), QString::number(last));
+    }
+    EXPECT_GT(poller.volumes().size(), pollsSoFar + 20);
+    EXPECT_EQ(poller.volumes().last(), last);
+
+    // What the DSP was told, each value once: up with the drag, then down a step per key.
+    QList<int> written;
+    for (const Frame& f : dsp->received().mid(framesBefore))
+        if (f.group == GroupSystem && f.command == CmdSystem && f.data.size() == 8)
+            written << (f.byteAt(2) | f.byteAt(3) << 8);
+    written.erase(std::unique(written.begin(), written.end()), written.end());
+    const auto top = std::find(written.begin(), written.end(), dragged);
+    ASSERT_NE(top, written.end()) << numbers(written);
+    EXPECT_TRUE(std::is_sorted(written.begin(), top)) << numbers(written);
+    QList<int> keys;
+    for (int i = 0; i <= 8; ++i)
+        keys << dragged - i;
+    EXPECT_EQ(QList<int>(top, written.end()), keys) << numbers(written);
+    // The polls were never told an older value after a newer one: up, then down.
+    QList<int> polled = poller.volumes();
+    polled.erase(std::unique(polled.begin(), polled.end()), polled.end());
+    const auto peak = std::max_element(polled.begin(), polled.end());
+    EXPECT_TRUE(std::is_sorted(polled.begin(), peak) && std::is_sorted(polled.rbegin(), std::reverse_iterator(peak)))
+        << numbers(polled);
+}
+
 TEST_F(MediaHostEndToEnd, TheWebRemoteServesThePageAnswersAsTheTcpRemoteAndPushesTrackChanges)
 {
     ASSERT_NO_FATAL_FAILURE(startHost());
@@ -320,14 +441,9 @@ TEST_F(MediaHostEndToEnd, TheWebRemoteServesThePageAnswersAsTheTcpRemoteAndPushe
 TEST_F(MediaHostEndToEnd, ThePageInARealBrowserShowsThePlayingFileAndPlaysTheNext)
 {
     ASSERT_NO_FATAL_FAILURE(startHost());
-    HeadlessChromium browser;
-    QString error;
-    ASSERT_TRUE(browser.start(390, 844, &error)) << error.toStdString();
-    ASSERT_TRUE(browser.navigate(QStringLiteral("http://127.0.0.1:%1/").arg(httpPort)));
+    ASSERT_NO_FATAL_FAILURE(openPage());
 
-    const auto shown = [&](const char* id) {
-        return browser.evaluate(QStringLiteral("document.getElementById('%1').textContent").arg(id)).toString();
-    };
+    const auto shown = [&](const char* id) { return browser.text(QLatin1String(id)); };
     ASSERT_TRUE(waitFor([&] { return shown("name") == QStringLiteral("01 first.flac"); })) << shown("name").toStdString();
     EXPECT_EQ(shown("decoder"), QStringLiteral("FLAC/44.1K"));
     EXPECT_EQ(shown("length"), QStringLiteral("1:00"));
@@ -341,9 +457,9 @@ TEST_F(MediaHostEndToEnd, ThePageInARealBrowserShowsThePlayingFileAndPlaysTheNex
     // The README's picture, when asked for: the stick's album open in the browser.
     const QString png = qEnvironmentVariable("WEB_REMOTE_PNG");
     if (!png.isEmpty()) {
-        ASSERT_TRUE(browser.evaluate(QStringLiteral("browse(%1), true").arg(
-            QString::fromUtf8(QJsonDocument(QJsonArray{box.mediaRoot() + "/sda1/Album"}).toJson(QJsonDocument::Compact))
-                .mid(1).chopped(1))).toBool());
+        ASSERT_TRUE(browser.evaluate(QStringLiteral("browse(%1), true")
+                                         .arg(HeadlessChromium::literal(box.mediaRoot() + "/sda1/Album")))
+                        .toBool());
         ASSERT_TRUE(waitFor([&] { return shown("entries").contains(QStringLiteral("03 third.wav")); }));
         QFile file(png);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));

@@ -54,6 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"/R4/Get/Search/", true, Kind::Search, "", 0},
         // Volume: one separator before the number; 22 to 28 characters.
         ParseCase{"/R4/Set/Systemvolume/:30", true, Kind::Systemvolume, "", 30},
+        // Whatever stands there is the separator, a digit too.
+        ParseCase{"/R4/Set/Systemvolume/30", true, Kind::Systemvolume, "", 0},
         ParseCase{"/R4/Set/Systemvolume/", false, Kind::Systemvolume, "", 0},
         ParseCase{"/R4/Set/Systemvolume/:1234567", false, Kind::Systemvolume, "", 0},
         // Numbers outside what the DSP takes are refused, never cut to 8 bits:

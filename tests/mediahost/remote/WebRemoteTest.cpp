@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QWebSocket>
@@ -202,8 +203,17 @@ TEST_F(WebRemoteTest, TheSocketAnswersAsTheTcpServerByteForByte)
         {"/R4/Get/Folder" + root.path().toUtf8() + '/', RemoteCommandKind::Folder},
         {"/R4/Get/Search/.", RemoteCommandKind::Search},
     };
-    for (const auto& q : queries)
-        EXPECT_EQ(pageAnswer(*page, QString::fromUtf8(q.request)), tcpAnswer(q.request, q.kind)) << q.request.constData();
+    for (const auto& q : queries) {
+        QByteArray fromPage = pageAnswer(*page, QString::fromUtf8(q.request));
+        // The page's state carries the file's own tags besides (none in these empty files).
+        if (q.kind == RemoteCommandKind::Currentdata) {
+            QJsonObject state = QJsonDocument::fromJson(fromPage.mid(20)).object();
+            EXPECT_EQ(state.take("Albumtag"), QJsonValue(QString()));
+            EXPECT_EQ(state.take("Artisttag"), QJsonValue(QString()));
+            fromPage = fromPage.left(20) + QJsonDocument(state).toJson();
+        }
+        EXPECT_EQ(fromPage, tcpAnswer(q.request, q.kind)) << q.request.constData();
+    }
 
     // What the TCP server ignores or refuses, the socket does too: the next answer is the first that comes.
     for (const QByteArray& ignored : {QByteArray("/R4/Get/Folder/etc/"), QByteArray("/R4/Get/Currentdata\n"),
