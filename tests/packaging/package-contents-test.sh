@@ -67,7 +67,7 @@ if [ -z "${parts##* mediahost *}" ]; then
     done
 
     unit=$work/mediahost/usr/lib/systemd/system/mediahost.service
-    grep -qx 'ExecStart=/usr/lib/mediahost/mediahost --dsp-port /dev/ttyS2 --panel-port /dev/ttyS1 --port 8080 --media-root /run/media' "$unit" \
+    grep -qx 'ExecStart=/usr/lib/mediahost/mediahost --dsp-port /dev/ttyS2 --panel-port /dev/ttyS1 --port 8080 --http-port 8081 --media-root /run/media' "$unit" \
         || fail "the unit does not start the packaged program with the board's ports and media root"
     grep -qx 'WorkingDirectory=/usr/lib/mediahost' "$unit" || fail "the unit's working directory is not the program's"
     grep -qx 'Restart=on-failure' "$unit" || fail "the unit does not restart on failure"
