@@ -35,11 +35,10 @@ struct SetupArgs {
   bool json = false;
 };
 
+void PrintType(int ch, int type) { std::printf("CH%d: %d %s\n", ch + 1, type, values::SpeakerTypeName(type)); }
 
 void PrintTypes(const CKTV_Data& model) {
-  for (int ch = 0; ch < layout::kChannelCount; ++ch) {
-    std::printf("CH%d: %d %s\n", ch + 1, model.SpeakerType(ch), values::SpeakerTypeName(model.SpeakerType(ch)));
-  }
+  for (int ch = 0; ch < layout::kChannelCount; ++ch) PrintType(ch, model.SpeakerType(ch));
 }
 
 // Sends the type table and waits until every marked block went out too.
@@ -55,6 +54,11 @@ int SetType(Session& s, const SetupArgs& a) {
   const int ch = a.channel - 1;
   {
     LinkGuard hold(s.engine.Lock());
+    // Its own type again: its crossover and input mix stay as they are.
+    if (s.model.SpeakerType(ch) == a.type) {
+      PrintType(ch, a.type);
+      return kExitDone;
+    }
     const int blocker = st::BlockingChannel(s.model.SpeakerTypes(), ch, a.type);
     if (blocker >= 0) {
       std::fprintf(stderr, tr2("类型 %d (%s) 不能用于 CH%d: CH%d 为 %s\n", "type %d (%s) is not available for CH%d: CH%d is %s\n"),
@@ -65,7 +69,7 @@ int SetType(Session& s, const SetupArgs& a) {
     edits::ChannelEdits(s.model, true).AssignSpeakerType(ch, a.type);
   }
   const int status = SendTypesAndSettle(s);
-  if (status == kExitDone) std::printf("CH%d: %d %s\n", ch + 1, a.type, values::SpeakerTypeName(a.type));
+  if (status == kExitDone) PrintType(ch, a.type);
   return status;
 }
 
@@ -89,7 +93,7 @@ int LinkChannels(Session& s, const SetupArgs& a) {
     LinkGuard hold(s.engine.Lock());
     const st::PairTable pairs = st::BuildPairs(s.model.SpeakerTypes());
     if (!st::AnyEnabled(pairs)) {
-      std::fprintf(stderr, "%s\n", "无通道可以联调");
+      std::fprintf(stderr, "%s\n", tr2("无通道可以联调", "No channels can be linked!"));
       return kExitRefused;
     }
     copied = edits::ChannelEdits(s.model, true).LinkPairs(pairs, fromLeft);
@@ -146,9 +150,12 @@ void AddChannelSetupCommands(Tunerctl& ctl, CLI::App& app) {
   auto args = std::make_shared<SetupArgs>();
   CLI::App* type = app.add_subcommand("type", "speaker types of the output channels");
   type->require_subcommand(1);
+  type->footer(SpeakerTypeNumbersHelp() + "\n\n" + type->get_footer());  // "set" inherits it
   CLI::App* set = type->add_subcommand("set", "give channel CH the speaker type TYPE, with its crossover and input mix");
   set->add_option("CH", args->channel, "output channel 1-10")->required()->check(CLI::Range(1, 10));
-  set->add_option("TYPE", args->type, "speaker type 0-24 (0 = empty)")->required()->check(CLI::Range(0, 24));
+  set->add_option("TYPE", args->type, "speaker type 0-24 (listed below; 0 = empty)")
+      ->required()
+      ->check(CLI::Range(0, st::kTypeCount - 1));
   ctl.RunConnected(set, [args](Session& s) { return SetType(s, *args); });
 
   CLI::App* reset = type->add_subcommand("reset", "every channel's type and input mix: the factory table, or empty");

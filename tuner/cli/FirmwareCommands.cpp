@@ -8,6 +8,7 @@
 #include <iostream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "tuner/link/FirmwareUpdate.h"
@@ -42,6 +43,13 @@ class Progress {
     Draw();
   }
   void Finish() { Clear(); }
+  // The update is done: the bar stays, full.
+  void Complete() {
+    position_ = range_;
+    Draw();
+    if (drawn_) std::printf("\n");
+    drawn_ = false;
+  }
 
  private:
   void Clear() {
@@ -97,6 +105,16 @@ class PacketLog {
   std::deque<std::string> lines_;
 };
 
+// The last stage's status says what the completion line says: the result is
+// printed once, when the update is done.
+bool IsResult(firmware::UpdateStatus status) {
+  return status == firmware::UpdateStatus::kUpdated || status == firmware::UpdateStatus::kControllerEnd;
+}
+
+void PrintStatus(Progress& progress, firmware::UpdateStatus status) {
+  if (const char* text = firmware::StatusText(status)) progress.Line(text);
+}
+
 int Fail(Progress& progress) {
   progress.Finish();
   std::fprintf(stderr, "%s\n", UnableToConnectText());
@@ -109,9 +127,10 @@ int UpdateFirmware(Link& l, const FirmwareArgs& a) {
   if (a.log) update.SetPacketObserver([&log](int stage, const std::vector<uint8_t>& p) { log.Add(stage, p); });
   if (!update.Load(a.file)) return kExitRefused;
   Progress progress(update.ProgressRange());
-  const bool opened = update.SearchAndOpen(
-      [&progress] { progress.Line(firmware::StatusText(firmware::UpdateStatus::kSearching)); });
+  const bool opened =
+      update.SearchAndOpen([&progress] { PrintStatus(progress, firmware::UpdateStatus::kSearching); });
   if (!opened) return Fail(progress);
+  std::optional<firmware::UpdateStatus> shown;
   for (;;) {
     const std::optional<LinkEvent> e = l.events.WaitNext(kSilenceLimit);
     if (!e) {
@@ -123,13 +142,16 @@ int UpdateFirmware(Link& l, const FirmwareArgs& a) {
       continue;
     }
     if (e->msg == WM_LINK_UPDATE_STATUS) {
-      if (const char* text = firmware::StatusText(static_cast<firmware::UpdateStatus>(e->wParam))) progress.Line(text);
+      // A stage repeats its status with each packet; a line tells a change.
+      const auto status = static_cast<firmware::UpdateStatus>(e->wParam);
+      if (!IsResult(status) && status != shown) PrintStatus(progress, status);
+      shown = status;
     } else if (e->msg == WM_LINK_UPDATE_PROGRESS) {
       progress.Set(static_cast<int>(e->wParam));
     }
     switch (HandleLinkEvent(l.link, *e)) {
       case LinkOutcome::kUpdateDone:
-        progress.Finish();
+        progress.Complete();
         std::printf("%s\n", firmware::CompletedText());
         return kExitDone;
       case LinkOutcome::kLinkLost:

@@ -156,8 +156,8 @@ void AddSlotGroup(Tunerctl& ctl, CLI::App& app) {
 
   auto store = std::make_shared<PresetArgs>();
   CLI::App* storeCommand = slot->add_subcommand(
-      "store", "store the live setting in slot N under NAME (cut to 15 characters; put -- before a NAME that starts "
-               "with -)");
+      "store", "store the live setting in slot N under NAME (cut to whole characters within 13 GBK bytes, as the "
+               "processor keeps it, and said so; put -- before a NAME that starts with -)");
   AddSlotArgument(storeCommand, *store);
   storeCommand->add_option("NAME", store->name, "the slot's name")->required();
   ctl.RunConnected(

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <string>
 
 #include "tuner/model/Bytes.h"
 #include "tuner/model/CKTV_Data.h"
@@ -27,6 +28,7 @@ constexpr int kZeroDbRecordGain = 600;
 constexpr int kChannelGainZeroDb = 60;
 constexpr const char* kCrossoverTypes[] = {"Linkwitz-Riley", "Bessel", "Butterworth"};
 constexpr const char* kBandTypes[] = {"peaking", "low shelf", "high shelf"};
+constexpr int kPeakingType = 0;
 constexpr int kReleaseFactors[] = {2, 4, 6, 8, 16, 32};
 
 // Six significant digits, as the table shows them; whole values without a
@@ -91,6 +93,26 @@ Json ChannelJson(const CKTV_Data& model, int ch) {
 
 const char* NameOr(const char* const* names, int count, int i) { return i >= 0 && i < count ? names[i] : "?"; }
 
+// A slope code n is (n + 1) x 6 dB/octave: a crossover's 0..7 (8 is off), a
+// shelf's 0..1. Empty for a code outside the kind's range.
+std::string SlopeText(int code, int codes) {
+  constexpr int kStepDbPerOctave = 6;
+  return code >= 0 && code < codes ? std::to_string((code + 1) * kStepDbPerOctave) + " dB/oct" : std::string();
+}
+
+std::string CrossoverSlopeText(int code) {
+  constexpr int kCrossoverSlopes = 8;
+  const std::string text = SlopeText(code, kCrossoverSlopes);
+  return text.empty() ? "off" : text;
+}
+
+// A peaking band has no slope.
+std::string BandSlopeText(const BandView& v) {
+  constexpr int kShelfSlopes = 2;
+  const std::string text = v.type == kPeakingType ? std::string() : SlopeText(v.slope, kShelfSlopes);
+  return text.empty() ? "-" : text;
+}
+
 }  // namespace
 
 std::string DumpJson(const CKTV_Data& model, const DumpParts& parts) {
@@ -135,24 +157,26 @@ std::string DumpTable(const CKTV_Data& model, const DumpParts& parts) {
     const int release = out.LimiterRelease();
     std::snprintf(line, sizeof line,
                   "\nCH%d %s \"%s\": gain %d (%ddB) %s, phase %s, delay %d (%s ms), %s\n"
-                  "  high-pass %d Hz %s slope %d, low-pass %d Hz %s slope %d\n"
+                  "  high-pass %d Hz %s %s, low-pass %d Hz %s %s\n"
                   "  limiter %s, attack %s, release x%d\n  routing",
                   ch + 1, values::SpeakerTypeName(model.SpeakerType(ch)), out.Name().c_str(), out.Gain(),
                   out.Gain() - kChannelGainZeroDb, out.SoundOn() ? "on" : "muted", out.Phase() ? "Pol-" : "Pol+",
                   out.Delay(), delay::FormatDelay(out.Delay(), delay::kMilliseconds, false).c_str(),
                   out.EqMode() ? "GEQ" : "PEQ", out.HighPass().Frequency(),
-                  NameOr(kCrossoverTypes, 3, out.HighPass().CrossoverType()), out.HighPass().Slope(),
-                  out.LowPass().Frequency(), NameOr(kCrossoverTypes, 3, out.LowPass().CrossoverType()),
-                  out.LowPass().Slope(), display::Format(display::kThresholdDbu, out.LimiterThreshold(), threshold).c_str(),
+                  NameOr(kCrossoverTypes, 3, out.HighPass().CrossoverType()),
+                  CrossoverSlopeText(out.HighPass().Slope()).c_str(), out.LowPass().Frequency(),
+                  NameOr(kCrossoverTypes, 3, out.LowPass().CrossoverType()),
+                  CrossoverSlopeText(out.LowPass().Slope()).c_str(), display::Format(display::kThresholdDbu, out.LimiterThreshold(), threshold).c_str(),
                   display::Format(display::kAttack, out.LimiterAttack(), {0, 106}).c_str(),
                   release >= 0 && release < 6 ? kReleaseFactors[release] : 0);
     t << line;
     for (int i = 0; i < static_cast<int>(kRoutingCount); ++i) t << " " << out.RoutingLevel(i);
-    t << "\n  band      Hz     dB      Q  type        slope  active\n";
+    t << "\n  band      Hz     dB      Q  type        slope      active\n";
     for (int b = 0; b < kBandCount; ++b) {
       const BandView v = Band(model, ch, b);
-      std::snprintf(line, sizeof line, "  %4d %7d %6.1f %6.3f  %-10s  %5d  %s\n", b + 1, v.frequency, v.GainDb(), v.Q(),
-                    NameOr(kBandTypes, 3, v.type), v.slope, out.Band(b).IsInactive() ? "no" : "yes");
+      std::snprintf(line, sizeof line, "  %4d %7d %6.1f %6.3f  %-10s  %-9s  %s\n", b + 1, v.frequency, v.GainDb(),
+                    v.Q(), NameOr(kBandTypes, 3, v.type), BandSlopeText(v).c_str(),
+                    out.Band(b).IsInactive() ? "no" : "yes");
       t << line;
     }
   }

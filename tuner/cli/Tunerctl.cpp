@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "tuner/link/ChannelTransfer.h"
 #include "tuner/link/Connection.h"
@@ -14,6 +15,8 @@
 #include "tuner/link/UserClaims.h"
 #include "tuner/model/CKTV_Data.h"
 #include "tuner/model/Globals.h"
+#include "tuner/model/SpeakerTypes.h"
+#include "tuner/model/ValueTables.h"
 #include "tuner/presets/SlotOperations.h"
 #include "tuner/sim/SimHidBackend.h"
 
@@ -21,6 +24,13 @@ namespace cli {
 namespace {
 
 constexpr int kConnectTimeoutMs = 15000;
+
+constexpr const char* kExitStatusHelp =
+    "Exit status:\n"
+    "  0  done\n"
+    "  1  refused: no processor answered, it is in use by another program, or the processor, a file, a name or a\n"
+    "     value was refused (the message says which)\n"
+    "  2  wrong usage, or a state path that cannot be read (named before anything runs)";
 
 // Why the simulator's state path cannot serve, or nothing when it names a
 // readable file or one still to be made in an existing folder. Told before
@@ -81,6 +91,15 @@ bool Settle(Connection& link, LinkEventQueue& events, CKTV_Data& model, CKTVComm
 
 }  // namespace
 
+std::string SpeakerTypeNumbersHelp() {
+  constexpr int kPerLine = 4;
+  std::string text = "Speaker types (type set CH TYPE):";
+  for (int type = 0; type < speaker_types::kTypeCount; ++type) {
+    text += (type % kPerLine == 0 ? "\n  " : ", ") + std::to_string(type) + " " + values::SpeakerTypeName(type, false);
+  }
+  return text;
+}
+
 Tunerctl::Tunerctl(CLI::App& app) : app_(app) {
   // A bare --simulator must not take the command as its state file.
   simulator_ = app.add_option("--simulator", stateFile_,
@@ -93,9 +112,8 @@ Tunerctl::Tunerctl(CLI::App& app) : app_(app) {
   app.add_flag("--chinese", chinese_, "show the system's texts in Chinese");
   app.require_subcommand(1);
   app.fallthrough();  // the global options may also follow the command
-  app.footer(
-      "Exit status: 0 on success, 1 when no processor answers or a preset file or slot name is refused, 2 on wrong "
-      "usage or an unreadable state file.");
+  // Inherited by every command added later; Main adds the type numbers.
+  app.footer(kExitStatusHelp);
 }
 
 void Tunerctl::RunOffline(CLI::App* command, std::function<int()> work) {
@@ -127,6 +145,7 @@ void Tunerctl::RunLinked(CLI::App* command, std::function<int(Link&)> work) {
 }
 
 int Tunerctl::Main(int argc, char** argv) {
+  app_.footer(std::string(kExitStatusHelp) + "\n\n" + SpeakerTypeNumbersHelp());
   try {
     app_.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

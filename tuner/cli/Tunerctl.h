@@ -6,7 +6,8 @@
 // Run* methods; main() parses and runs the chosen work.
 //
 // Exit status of every command: 0 done, 1 refused or failed (the system's
-// message on stderr), 2 wrong usage or an unreadable state file.
+// message on stderr), 2 wrong usage or an unreadable state file; every help
+// text lists them.
 
 #include <CLI/CLI.hpp>
 #include <functional>
@@ -54,6 +55,9 @@ struct Session {
   // or it took too long.
   std::function<bool()> settle;
 };
+
+// The numbers `type set` takes, with their English names, for a help text.
+std::string SpeakerTypeNumbersHelp();
 
 class Tunerctl {
  public:

@@ -4,7 +4,6 @@
 #include <filesystem>
 
 #include "tuner/model/CKTV_Data.h"
-#include "tuner/model/Names.h"
 #include "tuner/model/Notifier.h"
 #include "tuner/files/DataFile.h"
 
@@ -61,9 +60,9 @@ std::string WithExtension(const std::string& path, PresetFormat format) {
   return path.find(ext) == std::string::npos ? path + ext : path;
 }
 
-std::string FileTitle(const std::string& path) {
-  return names::CutText(std::filesystem::u8path(path).stem().u8string(), kTitleChars);
-}
+std::string FileStem(const std::string& path) { return std::filesystem::u8path(path).stem().u8string(); }
+
+std::string FileTitle(const std::string& path) { return PresetNameOf(FileStem(path)); }
 
 std::vector<uint8_t> Encode(PresetFormat format, CKTV_Data& model) {
   ParamImage& image = model.Image();

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tuner/presets/PresetName.h"
+
 class CKTV_Data;
 class ParamImage;
 
@@ -28,7 +30,6 @@ constexpr size_t kAllFileSize = 71246;
 constexpr size_t kAllSystemHead = 16, kAllStoredRecords = 48, kAllCurrentRecord = 67808, kAllListeningDelays = 71196;
 constexpr size_t kListeningPositionByte = 48;  // inside the delay memory
 constexpr int kMaxListeningPosition = 3;
-constexpr size_t kTitleChars = 13;  // GBK bytes of the file title handed on as the preset name
 
 size_t FileSize(PresetFormat format);
 const char* Extension(PresetFormat format);  // "dsps", "dspa"
@@ -38,8 +39,9 @@ const char* Extension(PresetFormat format);  // "dsps", "dspa"
 std::optional<PresetFormat> FormatOfPath(const std::string& path);
 // The path with ".dsps"/".dspa" appended unless the name already contains it.
 std::string WithExtension(const std::string& path, PresetFormat format);
-// The file name without folder and extension, cut to whole characters that
-// take at most 13 bytes in GBK.
+// The file name without folder and extension, whole (FileTitle cuts it to
+// a preset name's width).
+std::string FileStem(const std::string& path);
 std::string FileTitle(const std::string& path);
 
 // Packs every object into the image, marks the records written as saved

@@ -27,6 +27,12 @@ bool IsDeviceSlot(int slot) { return slot >= 1 && slot <= kSlotCount; }
 
 void ShowNotConnected() { ShowMessage("无法连接设备", "unable to connect"); }
 
+// A file's title becomes the current name; the user hears when it was cut.
+std::string NameFromFile(const std::string& path) {
+  TellIfNameCut(FileStem(path));
+  return FileTitle(path);
+}
+
 // Numbers the commands of one batch as they are queued (the first has index
 // 0 and makes no progress step) and marks the last as the batch's end. The
 // caller holds the link lock from the first Add to Finish, so the pump never
@@ -197,11 +203,13 @@ PresetOutcome SlotOperations::LoadSlot(int slot) {
 PresetOutcome SlotOperations::SaveSlot(int slot, const std::string& name) {
   if (!IsDeviceSlot(slot)) return {};
   if (!CheckSlotName(name) || !CheckLinkOpen()) return {};
+  // Told before the transfer starts, so no message waits in front of it.
+  TellIfNameCut(name);
   PresetOutcome outcome;
   {
     LinkGuard hold(engine_.Lock());
     CKTV_Data& model = engine_.Model();
-    model.SetPresetName(slot, name);
+    model.SetPresetName(slot, PresetNameOf(name));
     CopyName(model.Image(), slot, kLiveSlot);
     outcome.presetName = model.PresetName(kLiveSlot);
   }
@@ -221,7 +229,7 @@ PresetOutcome SlotOperations::LoadFile(const std::string& path) {
   }
   PresetOutcome outcome;
   outcome.ok = true;
-  outcome.presetName = FileTitle(path);
+  outcome.presetName = NameFromFile(path);
   outcome.batch = *format == PresetFormat::kSingle ? StoreIntoLive() : WriteEverything();
   return outcome;
 }
@@ -234,7 +242,7 @@ PresetOutcome SlotOperations::SaveCurrentPreset(const std::string& path) {
   }
   PresetOutcome outcome;
   outcome.ok = WriteFile(path, PresetFormat::kSingle, file);
-  if (outcome.ok) outcome.presetName = FileTitle(path);
+  if (outcome.ok) outcome.presetName = NameFromFile(path);
   return outcome;
 }
 
@@ -249,7 +257,7 @@ PresetOutcome SlotOperations::OnSlotsRead() {
   }
   PresetOutcome outcome;
   outcome.ok = WriteFile(path, PresetFormat::kAll, file);
-  if (outcome.ok) outcome.presetName = FileTitle(path);
+  if (outcome.ok) outcome.presetName = NameFromFile(path);
   return outcome;
 }
 

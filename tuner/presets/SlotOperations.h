@@ -40,7 +40,8 @@ struct PresetOutcome {
   BatchStart batch;        // the transfer it started, if any
 };
 
-// The caption of slot button 1..6: the slot's name, or "音效n" / "Sourcen"
+// The caption of slot button 1..6: the slot's name (as stored: cut to
+// kNameBytes), or "音效n" / "Sourcen"
 // when the name is empty or no device is connected.
 std::string SlotCaption(const CKTV_Data& model, int slot, bool connected);
 std::string DefaultSlotCaption(int slot);
@@ -71,8 +72,8 @@ class SlotOperations {
   PresetOutcome LoadSlot(int slot);
   // Slot button of the save dialog, after the name was entered: refuses a
   // blank name ("The name can not be all spaces!") or one GBK cannot hold,
-  // else names the slot (cut to 15 GBK bytes), makes it the current name and
-  // stores the slot.
+  // else names the slot (cut to kNameBytes, and says so), makes it the
+  // current name and stores the slot.
   PresetOutcome SaveSlot(int slot, const std::string& name);
   // File button of the load dialog: a preset file chosen by its extension
   // ("dsps" or "dspa" exactly; anything else does nothing) is read, applied

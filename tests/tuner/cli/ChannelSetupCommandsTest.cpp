@@ -45,7 +45,7 @@ TEST(TunerctlChannelSetup, LinkCopiesTheChosenSideAndRefusesWithoutPairs) {
   ASSERT_EQ(p.Run("type reset empty").status, 0);
   const ProgramRun none = p.Run("link --from left", true);
   EXPECT_EQ(none.status, 1);
-  EXPECT_NE(none.out.find("无通道可以联调"), std::string::npos);
+  EXPECT_NE(none.out.find("No channels can be linked!"), std::string::npos);
 
   ASSERT_EQ(p.Run("type set 1 1").status, 0);
   ASSERT_EQ(p.Run("type set 2 7").status, 0);

@@ -37,7 +37,6 @@ TEST(TunerctlFirmware, UpdateLogsEveryPacketAndTheProcessorSaysSo) {
                                "178:303132333435363738393a3b3c3d3e3f404142434445464748494a4b4c4d4e4f505152535455565758595a5b5c5d5e5f\n"
                                "178:60616263" + std::string(88, 'f') + "\n"
                                "179:12\n"
-                               "Update successfully!\n"
                                "Update successfully!\n";
   EXPECT_EQ(r.out, expected);
 
@@ -54,7 +53,7 @@ TEST(TunerctlFirmware, RefusedFilesExitWithTheirMessage) {
   struct Case {
     std::string file;
     const char* message;
-  } cases[] = {{upper, "升级文件类型错误！"}, {"/nonexistent/fw.dsp", "Hex File error!"}};
+  } cases[] = {{upper, "Wrong type of update file! (.dsp or .contr)"}, {"/nonexistent/fw.dsp", "Hex File error!"}};
   for (const Case& c : cases) {
     const ProgramRun r = Tunerctl("--simulator firmware " + c.file, true);
     EXPECT_EQ(r.status, 1) << c.file;

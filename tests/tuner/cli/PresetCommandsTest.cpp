@@ -142,9 +142,11 @@ TEST_F(PresetCommands, SlotsAndPresetFilesAgainstAPersistentSimulator) {
   auto slots = [&] { return Tunerctl(Sim() + "slot list").out; };
   ASSERT_EQ(Tunerctl(Sim() + "slot store 2 'Club night'").status, 0);
   EXPECT_EQ(slots(), "1 \n2 Club night\n3 \n4 \n5 \n6 \n");
-  // Eight Chinese characters are 16 GBK bytes: seven reach the processor,
-  // which returns the first 13 bytes (six whole characters).
-  ASSERT_EQ(Tunerctl(Sim() + "slot store 4 '八个汉字的名称啊'").status, 0);
+  // Eight Chinese characters are 16 GBK bytes: cut to the 13 bytes a name
+  // keeps (six whole characters), and the user is told.
+  const ProgramRun cut = Tunerctl(Sim() + "slot store 4 '八个汉字的名称啊'", true);
+  ASSERT_EQ(cut.status, 0);
+  EXPECT_NE(cut.out.find("The name is too long; it was cut to \"八个汉字的名\""), std::string::npos) << cut.out;
   EXPECT_EQ(slots(), "1 \n2 Club night\n3 \n4 八个汉字的名\n5 \n6 \n");
   ASSERT_EQ(Tunerctl(Sim() + "slot delete 4").status, 0);
 

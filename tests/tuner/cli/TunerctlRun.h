@@ -1,6 +1,7 @@
 #pragma once
 // Runs tunerctl as a program (its path comes from the build as TUNERCTL).
 
+#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +25,29 @@ inline ProgramRun Tunerctl(const std::string& args, bool withStderr = false) {
   size_t n;
   while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
   const int raw = pclose(pipe);
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return r;
+}
+
+// Runs tunerctl on a pseudo-terminal, as at a user's terminal: what the
+// terminal received (stdout and stderr, line ends as "\r\n").
+inline ProgramRun TunerctlOnTerminal(const std::string& args) {
+  const std::string command = std::string(TUNERCTL) + " " + args;
+  int terminal = -1;
+  const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+  if (pid == 0) {
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ProgramRun r{-1, ""};
+  if (pid < 0) return r;
+  char buffer[4096];
+  ssize_t n;
+  // The read fails (EIO) once the program closed its side.
+  while ((n = read(terminal, buffer, sizeof buffer)) > 0) r.out.append(buffer, static_cast<size_t>(n));
+  close(terminal);
+  int raw = 0;
+  waitpid(pid, &raw, 0);
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   return r;
 }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -127,4 +128,87 @@ TEST(Tunerctl, IdentifyTableAndHelp) {
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
   }
   EXPECT_EQ(Tunerctl("frobnicate").status, 2);
+}
+
+namespace {
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// A processor whose CH1 has a shelf of each slope, the steepest high-pass
+// and its low-pass switched off.
+void WriteSlopesState(const std::string& state) {
+  using namespace layout;
+  ProcessorSimulator sim;
+  std::vector<uint8_t> record = sim.ChannelRecord(0, 0);
+  const struct {
+    int band, type, slope;
+  } shelves[] = {{0, 1, 1}, {1, 2, 0}};
+  for (const auto& shelf : shelves) {
+    record[shelf.band * kBandRecordSize + kBandType] = static_cast<uint8_t>(shelf.type);
+    record[shelf.band * kBandRecordSize + kBandSlope] = static_cast<uint8_t>(shelf.slope);
+  }
+  constexpr size_t kHighPassSlope = kCrossover + 3, kLowPassSlope = kCrossover + 7;
+  record[kHighPassSlope] = 7;
+  record[kLowPassSlope] = 8;
+  sim.SetChannelRecord(0, 0, record);
+  ASSERT_TRUE(sim.Save(state));
+}
+
+}  // namespace
+
+// What tunerctl tells a user is complete and said once: help, the dump's
+// slopes, a type set to the type a channel has, a name cut to a preset
+// name's width, the firmware's result and its bar at a terminal.
+TEST(Tunerctl, WhatItPrintsIsCompleteAndSaidOnce) {
+  SimulatedProcessor p("tunerctl-said-once.sim");
+  WriteSlopesState(p.state);
+  const nlohmann::json before = p.Dump();
+  const int ownType = before["speaker_types"][9];
+  const std::string image = TempPath("said-once-fw") + ".dsp", controller = TempPath("said-once-fw") + ".contr";
+  for (const std::string& file : {image, controller}) std::ofstream(file, std::ios::binary) << std::string(300, '\x05');
+  enum class Seen { kStdout, kBoth, kTerminal };
+  struct Case {
+    const char* what;
+    std::string args;
+    Seen seen;
+    std::vector<std::string> present;
+    std::vector<std::string> once;  // present exactly once
+    std::vector<std::string> absent;
+  };
+  const Case cases[] = {
+      {"help", "--help", Seen::kStdout, {},
+       {"  0  done", "  1  refused", "  2  wrong usage", "0 Empty,", "23 R-Subwoofer", "24 Subwoofer"}, {}},
+      {"type help", "type set --help", Seen::kStdout, {}, {"  2  wrong usage", "7 FR-Tweeter"}, {}},
+      {"dump", "dump", Seen::kStdout, {"  peaking     -          no\n"},
+       {"high-pass 20 Hz Bessel 48 dB/oct, low-pass 20000 Hz Bessel off\n",
+        "     1      20    0.0  4.499  low shelf   12 dB/oct  no\n",
+        "     2      26    0.0  4.499  high shelf  6 dB/oct   no\n"},
+       {"slope 3", "slope 8"}},
+      {"type set to its own type", "type set 10 " + std::to_string(ownType), Seen::kBoth, {},
+       {"CH10: " + std::to_string(ownType) + " "}, {"not available"}},
+      {"name cut", "slot store 4 'Evening drive long'", Seen::kBoth, {},
+       {"The name is too long; it was cut to \"Evening drive\""}, {}},
+      {"firmware at a terminal", "firmware " + image, Seen::kTerminal, {},
+       {"Update successfully!", "Programming......", "] 100%\r\n"}, {}},
+      {"controller firmware", "firmware " + controller, Seen::kStdout, {},
+       {"Update successfully!", "Programming......"}, {"DSP end of the update!"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string args = "--simulator=" + p.state + " " + c.args;
+    const ProgramRun r = c.seen == Seen::kTerminal ? TunerctlOnTerminal(args) : Tunerctl(args, c.seen == Seen::kBoth);
+    EXPECT_EQ(r.status, 0) << r.out;
+    for (const std::string& text : c.present) EXPECT_NE(Count(r.out, text), 0u) << text << " in\n" << r.out;
+    for (const std::string& text : c.once) EXPECT_EQ(Count(r.out, text), 1u) << text << " in\n" << r.out;
+    for (const std::string& text : c.absent) EXPECT_EQ(Count(r.out, text), 0u) << text << " in\n" << r.out;
+  }
+  const nlohmann::json after = p.Dump();
+  EXPECT_EQ(after["channels"], before["channels"]) << "its own type again changes nothing";
+  EXPECT_EQ(after["speaker_types"], before["speaker_types"]);
+  EXPECT_EQ(after["slots"][3], "Evening drive") << "stored as it was shown";
+  for (const std::string& file : {image, controller}) std::remove(file.c_str());
 }

@@ -113,6 +113,21 @@ TEST_F(PresetFiles, GbkNamesShowAsTheirCharactersAndBytesThatAreNotGbkSurviveARo
   EXPECT_EQ(Encode(PresetFormat::kSingle, model), file);
 }
 
+TEST_F(PresetFiles, AFileTitleLongerThanANameIsCutAndTheUserIsTold) {
+  const std::string told = "The name is too long; it was cut to \"Club night 20\"";
+  const fs::path path = folder / "Club night 2026 final.dsps";
+  const PresetOutcome saved = ops.SaveCurrentPreset(path.string());
+  ASSERT_TRUE(saved.ok);
+  EXPECT_EQ(saved.presetName, "Club night 20");
+  EXPECT_EQ(shown.shown, std::vector<std::string>{told});
+  shown.shown.clear();
+  EXPECT_EQ(ops.LoadFile(path.string()).presetName, "Club night 20");
+  EXPECT_EQ(shown.shown, (std::vector<std::string>{told, "unable to connect"}));
+  shown.shown.clear();
+  ASSERT_TRUE(ops.SaveCurrentPreset((folder / "Club night 20.dsps").string()).ok);
+  EXPECT_TRUE(shown.shown.empty()) << "a title that fits is not mentioned";
+}
+
 TEST_F(PresetFiles, SavingOverwritesTheOldFileAndLeavesNoTemporaryBehind) {
   const fs::path path = folder / "bass.dsps";
   WriteBytes(path, std::vector<uint8_t>(10, 0xEE));

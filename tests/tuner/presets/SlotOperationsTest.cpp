@@ -148,30 +148,36 @@ TEST_F(SlotBatches, WithoutADeviceEveryOperationShowsTheNoticeAndSendsNothing) {
 }
 
 TEST_F(SlotBatches, SlotNamesFollowTheNameRule) {
+  // A name is kept to the 13 GBK bytes the processor answers with, at whole
+  // characters, and the user is told what was kept.
   struct Case {
     std::string typed, stored;
     bool ok;
-  } cases[] = {{"", "", false},
-               {"     ", "", false},
-               {"Night drive", "Night drive", true},
-               {"ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNO", true}};
+    std::vector<std::string> told;
+  } cases[] = {{"", "", false, {"The name can not be all spaces!"}},
+               {"     ", "", false, {"The name can not be all spaces!"}},
+               {"Night drive", "Night drive", true, {}},
+               {"ABCDEFGHIJKLM", "ABCDEFGHIJKLM", true, {}},
+               {"ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLM", true, {"The name is too long; it was cut to \"ABCDEFGHIJKLM\""}},
+               {"八个汉字的名称啊", "八个汉字的名", true, {"The name is too long; it was cut to \"八个汉字的名\""}}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
     model.SetPresetName(3, "");
     model.SetPresetName(0, "");
     shown.shown.clear();
     const PresetOutcome outcome = ops.SaveSlot(3, c.typed);
-    EXPECT_EQ(outcome.ok, c.ok) << c.typed;
+    EXPECT_EQ(outcome.ok, c.ok);
     EXPECT_EQ(model.PresetName(3), c.stored);
     EXPECT_EQ(model.PresetName(0), c.stored) << "the current name follows the slot";
     EXPECT_EQ(outcome.presetName, c.stored);
-    if (!c.ok) {
-      EXPECT_EQ(shown.shown, std::vector<std::string>{"The name can not be all spaces!"});
-    }
+    EXPECT_EQ(shown.shown, c.told);
     EXPECT_EQ(Drain().size(), c.ok ? 11u : 0u);
   }
   LanguageScope chinese(1);
   ops.SaveSlot(3, " ");
   EXPECT_EQ(shown.shown.back(), "组名不能全为空格!");
+  ops.SaveSlot(3, "ABCDEFGHIJKLMN");
+  EXPECT_EQ(shown.shown.back(), "名称过长，已截为“ABCDEFGHIJKLM”");
 }
 
 TEST_F(SlotBatches, LoadingASlotMakesItsNameTheCurrentName) {

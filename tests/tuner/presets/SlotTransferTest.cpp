@@ -100,10 +100,10 @@ TEST_F(SlotTransfers, StoredSlotHoldsTheLiveChannelsAndTheName) {
   }
   TakeCommands();
   const PresetOutcome outcome = ops.SaveSlot(4, "Evening drive long name");
-  EXPECT_EQ(outcome.presetName, "Evening drive l");
+  EXPECT_EQ(outcome.presetName, "Evening drive");
   FinishBatch(outcome.batch);
   ExpectCommands(TakeCommands(), Join({{{kWrite, 4, kSystem, kItemSlotName}}, ChannelBlocks(kWrite, 4)}));
-  EXPECT_EQ(sim->SlotName(4), "Evening drive l");
+  EXPECT_EQ(sim->SlotName(4), "Evening drive") << "the processor holds what the button shows";
   for (int ch = 0; ch < kChannelCount; ++ch) EXPECT_EQ(sim->ChannelRecord(4, ch), LiveRecord(ch)) << ch;
   EXPECT_EQ(bytes::GetI16(sim->ChannelRecord(4, 5).data() + kDelay), 240);
 }
