@@ -1,6 +1,7 @@
 #include "mediahost/browse/PlayableFiles.h"
 
-#include <QFile>
+#include "mediahost/browse/FileNameText.h"
+#include "mediahost/browse/LocalPath.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -27,6 +28,11 @@ QString playableSuffixOf(const QString& fileName)
 
 QVector<BriwserFileInfo> listMediaFolder(const QString& folder)
 {
+    return listMediaFolder(localPathOf(folder), folder);
+}
+
+QVector<BriwserFileInfo> listMediaFolder(const QByteArray& folderBytes, const QString& folder)
+{
     namespace fs = std::filesystem;
     QVector<BriwserFileInfo> entries;
     if (folder.isEmpty())
@@ -39,7 +45,7 @@ QVector<BriwserFileInfo> listMediaFolder(const QString& folder)
     // The standard iterator keeps the type each entry came with, so only
     // links cost a look-up; a folder that is missing or unreadable lists nothing.
     std::error_code error;
-    fs::directory_iterator it(QFile::encodeName(folder).toStdString(), error);
+    fs::directory_iterator it(folderBytes.toStdString(), error);
     for (; !error && it != fs::directory_iterator(); it.increment(error)) {
         const std::string& path = it->path().native();
         const std::size_t nameAt = path.rfind('/') + 1;
@@ -51,10 +57,10 @@ QVector<BriwserFileInfo> listMediaFolder(const QString& folder)
         const bool isFolder = it->is_directory(typeError);
         if (!isFolder && !it->is_regular_file(typeError))
             continue;
-        const QString text = QFile::decodeName(path.c_str() + nameAt);
+        const QString text = readableFileName(QByteArray(path.c_str() + nameAt));
         if (!isFolder && playableSuffixOf(text).isNull())
             continue;
-        entries.append(BriwserFileInfo{!isFolder, text, prefix + text});
+        entries.append(BriwserFileInfo{!isFolder, text, prefix + text, QByteArray::fromStdString(path)});
     }
     // Sub-folders first, then by name, case-sensitive by code unit.
     std::sort(entries.begin(), entries.end(), [](const BriwserFileInfo& a, const BriwserFileInfo& b) {

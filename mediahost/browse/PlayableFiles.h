@@ -19,4 +19,8 @@ QString playableSuffixOf(const QString& fileName);
 // (case-sensitive, by code unit), sub-folders first; folders as isFile false,
 // files only when playable. Each path is folder + "/" + name (any trailing "/"
 // of `folder` is not doubled). A missing or unreadable folder gives nothing.
+// Names are shown readable (FileNameText.h); each entry keeps its path's bytes.
+// `folder` is a path as shown (LocalPath.h).
 QVector<BriwserFileInfo> listMediaFolder(const QString& folder);
+// The folder named by its bytes, `folder` the text its entries' paths begin with.
+QVector<BriwserFileInfo> listMediaFolder(const QByteArray& folderBytes, const QString& folder);

@@ -3,6 +3,8 @@
 // signals. Byte images keep the exact layout that the microcontrollers send
 // and receive; strings inside them are UTF-16 code units.
 
+#include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <QMetaType>
 #include <QString>
@@ -118,17 +120,23 @@ struct PlayFileinfo {
     void setPath(const QString& p);
 };
 
-// One entry of the media list.
+// One entry of the media list. The name and path are the text shown; a name
+// that is not UTF-8 on the stick is shown readable (FileNameText.h), and the
+// file is opened by the bytes the stick holds.
 struct MediaObjectInfo {
     QString fileName;
     QString filePath;
     QString suffix;
     QString deviceUuid;
+    // The path as the file system has it; empty: filePath as it is written.
+    QByteArray pathBytes{};
+
+    QByteArray localPath() const { return pathBytes.isEmpty() ? QFile::encodeName(filePath) : pathBytes; }
 
     bool operator==(const MediaObjectInfo& o) const
     {
         return fileName == o.fileName && filePath == o.filePath && suffix == o.suffix
-            && deviceUuid == o.deviceUuid;
+            && deviceUuid == o.deviceUuid && localPath() == o.localPath();
     }
 };
 
@@ -221,6 +229,8 @@ struct BriwserFileInfo {
     bool isFile = false;
     QString name;
     QString path;
+    // As the file system has it (see MediaObjectInfo); empty: path as it is written.
+    QByteArray pathBytes{};
 };
 
 // One job of the file-enumeration worker.

@@ -2,7 +2,19 @@
 
 #include "mediahost/browse/PlayableFiles.h"
 
-#include <QFileInfo>
+#include <QFile>
+
+#include <filesystem>
+
+namespace {
+
+bool isSymLink(const QByteArray& path)
+{
+    std::error_code error;
+    return std::filesystem::is_symlink(path.toStdString(), error);
+}
+
+} // namespace
 
 EumeThread::~EumeThread()
 {
@@ -50,7 +62,7 @@ void EumeThread::run()
         }
         if (!job.mountPoint.isEmpty() && !job.uuid.isEmpty()) {
             Batch batch;
-            if (FindFile(job.mountPoint, job.uuid, batch))
+            if (FindFile(QFile::encodeName(job.mountPoint), job.mountPoint, job.uuid, batch))
                 send(batch);
         }
         lastUuid = job.uuid;
@@ -72,18 +84,19 @@ bool EumeThread::isQuitting() const
     return quitting_;
 }
 
-bool EumeThread::FindFile(const QString& folder, const QString& uuid, Batch& batch)
+bool EumeThread::FindFile(const QByteArray& folderBytes, const QString& folder, const QString& uuid, Batch& batch)
 {
     if (isQuitting())
         return false;
-    const QVector<BriwserFileInfo> entries = listMediaFolder(folder);
+    const QVector<BriwserFileInfo> entries = listMediaFolder(folderBytes, folder);
     // Sub-folders come first, so the files of this folder follow all of theirs.
     for (const BriwserFileInfo& entry : entries) {
         if (entry.isFile) {
-            batch.files.append(MediaObjectInfo{entry.name, entry.path, playableSuffixOf(entry.name), uuid});
-        } else if (!QFileInfo(entry.path).isSymLink()) {
+            batch.files.append(
+                MediaObjectInfo{entry.name, entry.path, playableSuffixOf(entry.name), uuid, entry.pathBytes});
+        } else if (!isSymLink(entry.pathBytes)) {
             // A linked folder may lead back up the tree; real sticks have none.
-            if (!FindFile(entry.path, uuid, batch))
+            if (!FindFile(entry.pathBytes, entry.path, uuid, batch))
                 return false;
         }
     }

@@ -48,8 +48,9 @@ private:
         bool anySent = false;
         std::chrono::steady_clock::time_point sentAt;
     };
+    // The folder by its bytes (names need not be UTF-8), `folder` its text.
     // False once the worker is being destroyed.
-    bool FindFile(const QString& folder, const QString& uuid, Batch& batch);
+    bool FindFile(const QByteArray& folderBytes, const QString& folder, const QString& uuid, Batch& batch);
     void sendWhenDue(Batch& batch);
     // The only places a signal leaves the worker: ThreadSanitizer shows Qt's
     // queued hand-over under the caller of a signal, and tests/tsan-qt.supp

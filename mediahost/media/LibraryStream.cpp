@@ -38,7 +38,7 @@ bool LibraryStream::initialize()
     return false;
 }
 
-void LibraryStream::open(StreamKind kind, const QString& path)
+void LibraryStream::open(StreamKind kind, const QByteArray& path)
 {
     if (!stream_) {
         qDebug() << "ZemblaIinit";
@@ -47,8 +47,7 @@ void LibraryStream::open(StreamKind kind, const QString& path)
         free();
     }
     started_ = false;
-    const QByteArray file = path.toLocal8Bit();
-    const char* f = file.constData();
+    const char* f = path.constData();
     switch (kind) {
     case StreamKind::Plain: stream_ = BASS_StreamCreateFile(0, f, 0, 0, 0); break;
     case StreamKind::Dsd: stream_ = BASS_DSD_StreamCreateFile(0, f, 0, 0, 0, 44100); break;
@@ -59,7 +58,7 @@ void LibraryStream::open(StreamKind kind, const QString& path)
     case StreamKind::Ac3: stream_ = BASS_AC3_StreamCreateFile(0, f, 0, 0, 0); break;
     }
     if (!stream_)
-        qDebug() << QStringLiteral("no stream for %1 (error %2)").arg(path).arg(BASS_ErrorGetCode());
+        qDebug() << "no stream for" << path << "error" << BASS_ErrorGetCode();
 }
 
 void LibraryStream::free()

@@ -17,7 +17,7 @@ public:
     bool initialize();
     // A new stream of `path`, the previous one freed; the handle is 0 when
     // the library cannot read the file.
-    void open(StreamKind kind, const QString& path);
+    void open(StreamKind kind, const QByteArray& path);
     // Frees the stream; a freed handle is never used again.
     void free();
     // Closes the output as well.

@@ -3,34 +3,36 @@
 #include <QDebug>
 #include <QFile>
 
+#include "mediahost/browse/FileNameText.h"
+
 #include <signal.h>
+#include <unistd.h>
 
 MplayerProcess::MplayerProcess(QObject* parent) : QObject(parent) {}
 
 MplayerProcess::~MplayerProcess() { kill(); }
 
-void MplayerProcess::query(const QString& path, const QString& suffix)
+void MplayerProcess::query(const QByteArray& path, const QString& suffix)
 {
     endPrevious();
-    start({path, "-slave", "-quiet", "-zoom", "-vo", "null", "-ao", "null"}, suffix, &MplayerProcess::readQuery,
+    start(path, {"-slave", "-quiet", "-zoom", "-vo", "null", "-ao", "null"}, suffix, &MplayerProcess::readQuery,
           &MplayerProcess::queryProcessEnded);
 }
 
-void MplayerProcess::play(const QString& path, const QString& suffix)
+void MplayerProcess::play(const QByteArray& path, const QString& suffix)
 {
     endPrevious();
-    start({path, "-slave", "-quiet", "-zoom", "-vo", "null"}, suffix, &MplayerProcess::readPlaying,
+    start(path, {"-slave", "-quiet", "-zoom", "-vo", "null"}, suffix, &MplayerProcess::readPlaying,
           &MplayerProcess::playingProcessEnded);
     frozen_ = false;
 }
 
-void MplayerProcess::start(const QStringList& arguments, const QString& suffix,
+void MplayerProcess::start(const QByteArray& path, const QStringList& options, const QString& suffix,
                            void (MplayerProcess::*reader)(QProcess*), void (MplayerProcess::*ended)(QProcess*))
 {
     QProcess* p = new QProcess(this);
     process_ = p;
-    QStringList args = arguments;
-    args[0] = nameForMplayer(args[0], suffix);
+    const QStringList args = QStringList{nameForMplayer(path, suffix)} + options;
     p->setProcessChannelMode(QProcess::MergedChannels);
     connect(p, &QProcess::readyRead, this, [this, p, reader] { (this->*reader)(p); });
     connect(p, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this, [this, p, ended] { (this->*ended)(p); });
@@ -42,18 +44,22 @@ void MplayerProcess::start(const QStringList& arguments, const QString& suffix,
 }
 
 // mplayer prints the name of the file it opens; a name with a line break in it
-// would put lines of the name's own making among its answers.
-QString MplayerProcess::nameForMplayer(const QString& path, const QString& suffix)
+// would put lines of the name's own making among its answers. And arguments
+// are text: a name that is not UTF-8 (a Latin-1 or GBK stick) cannot be one.
+QString MplayerProcess::nameForMplayer(const QByteArray& path, const QString& suffix)
 {
-    if (!path.contains(QLatin1Char('\n')) && !path.contains(QLatin1Char('\r')))
-        return path;
+    const QString text = QString::fromUtf8(path);
+    if (isTextFileName(path) && !path.contains('\n') && !path.contains('\r'))
+        return text;
     if (!links_)
         links_ = std::make_unique<QTemporaryDir>();
-    const QString link = links_->filePath(QStringLiteral("file.") + suffix);
-    QFile::remove(link);
-    if (!links_->isValid() || !QFile::link(path, link))
-        return path;
-    return link;
+    const QByteArray link = QFile::encodeName(links_->filePath(QStringLiteral("file.") + suffix));
+    ::unlink(link.constData());
+    if (!links_->isValid() || ::symlink(path.constData(), link.constData()) != 0) {
+        qDebug() << "no link for mplayer to" << path;
+        return text;
+    }
+    return QFile::decodeName(link);
 }
 
 void MplayerProcess::endPrevious()

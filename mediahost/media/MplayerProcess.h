@@ -21,9 +21,9 @@ public:
     ~MplayerProcess() override;
 
     // Starts the query of `path`, without sound; its answers follow as answered().
-    void query(const QString& path, const QString& suffix);
+    void query(const QByteArray& path, const QString& suffix);
     // Starts playing `path`.
-    void play(const QString& path, const QString& suffix);
+    void play(const QByteArray& path, const QString& suffix);
     // A line of the slave protocol, when a process runs.
     void send(const QByteArray& command);
 
@@ -58,9 +58,9 @@ signals:
 
 private:
     // `ended` runs when the process exits or cannot start, unless killed first.
-    void start(const QStringList& arguments, const QString& suffix, void (MplayerProcess::*reader)(QProcess*),
-               void (MplayerProcess::*ended)(QProcess*));
-    QString nameForMplayer(const QString& path, const QString& suffix);
+    void start(const QByteArray& path, const QStringList& options, const QString& suffix,
+               void (MplayerProcess::*reader)(QProcess*), void (MplayerProcess::*ended)(QProcess*));
+    QString nameForMplayer(const QByteArray& path, const QString& suffix);
     QList<MplayerAnswer> answersOf(QProcess* source, bool log);
     void readQuery(QProcess* source);
     void queryProcessEnded(QProcess* source);
@@ -71,7 +71,8 @@ private:
 
     const QString mplayerPath_ = QStringLiteral("/usr/bin/mplayer");
     QPointer<QProcess> process_;
-    // Links with plain names to files whose names mplayer would print badly.
+    // Links with plain names to files whose names mplayer would print badly,
+    // or that are no text a command line can carry.
     std::unique_ptr<QTemporaryDir> links_;
     bool frozen_ = false;
 };

@@ -1,25 +1,13 @@
 #include "mediahost/media/MusicBox.h"
 
+#include "mediahost/media/AudioProbe.h"
 #include "mediahost/media/CommandServerState.h"
 #include "mediahost/media/LinuxCommand.h"
 #include "mediahost/media/MediaSearch.h"
 
 #include <QDebug>
 
-#include <QFileInfo>
-
 #include <algorithm>
-
-namespace {
-
-// What can be told before the engines try: a readable file with data.
-bool couldBePlayed(const MediaObjectInfo& file)
-{
-    const QFileInfo info(file.filePath);
-    return info.isFile() && info.isReadable() && info.size() > 0;
-}
-
-} // namespace
 
 MusicBox::MusicBox(const HostOptions& options, QObject* parent, RemoteCommandServer* server)
     : MediaLibrary(parent), options_(options), timings_(options.timings.library), resume_(options.mediaRoot)
@@ -144,7 +132,7 @@ void MusicBox::fileListed(int index)
     autoStarted_ = true;
     player_->killzbPlayer(false);
     choose(mediaList_.first());
-    testPlay(current_.filePath, current_.suffix);
+    testPlay(current_.localPath(), current_.suffix);
     qDebug() << "RecmediaInfo";
 }
 
@@ -176,7 +164,7 @@ void MusicBox::resumeOnArrival(const Deviceinformation& device)
     autoStarted_ = true;
     choose(*file);
     player_->killzbPlayer(false);
-    testPlay(current_.filePath, current_.suffix);
+    testPlay(current_.localPath(), current_.suffix);
     qDebug() << "updateUSBdeviceList";
 }
 
@@ -191,22 +179,23 @@ void MusicBox::Changesonghandle(int index)
     player_->setPlaying(false);
     player_->setEngine(PlayerEngine::None);
     choose(mediaList_.at(index));
-    testPlay(current_.filePath, current_.suffix);
+    testPlay(current_.localPath(), current_.suffix);
 }
 
 void MusicBox::choose(const MediaObjectInfo& file)
 {
     current_ = file;
     emit UpdatePlayerInfor(current_);
-    // Shown when chosen, not when loaded a second later; a file that is
-    // plainly no playable file (gone, empty, unreadable) is never shown.
-    if (couldBePlayed(file))
+    // Shown when chosen, not when loaded a second later; a file without
+    // sound (gone, empty, damaged, only a header) is never shown.
+    chosenHasSound_ = hasPlayableAudio(file.localPath());
+    if (chosenHasSound_)
         nowPlaying_->chosen(file, currentIndex_ + 1);
     else
         nowPlaying_->clear();
 }
 
-void MusicBox::testPlay(const QString& path, const QString& suffix)
+void MusicBox::testPlay(const QByteArray& path, const QString& suffix)
 {
     pendingPath_ = path;
     pendingSuffix_ = suffix;
@@ -229,7 +218,7 @@ void MusicBox::playDelayTick()
     // The record names the file started, not the entry at currentIndex: a
     // resumed file runs before the worker has listed it, and a pulled stick
     // moves currentIndex to another device's file.
-    if (current_.filePath == pendingPath_)
+    if (current_.localPath() == pendingPath_)
         emit DspsavesendFeildata(resume_.fileStarted(current_));
     playDelayTimer_.stop();
     if (player_->engine() == PlayerEngine::Library)
@@ -319,10 +308,12 @@ void MusicBox::FastForBack()
 
 void MusicBox::SetplayTackPath(QString path)
 {
+    // Two names that are no UTF-8 may be shown alike: the first is played.
     for (int i = 0; i < mediaList_.size(); ++i) {
         if (mediaList_.at(i).filePath == path) {
             currentIndex_ = i;
             Changesonghandle(i);
+            return;
         }
     }
 }
@@ -339,7 +330,7 @@ void MusicBox::RevtSongTime(int seconds) { externalPosition_ = seconds; }
 void MusicBox::fileUnplayable()
 {
     player_->setEngine(PlayerEngine::None);
-    player_->killzbPlayer(false);
+    player_->releaseFile(); // mplayer's start, when it was chosen, included
     nowPlaying_->clear();
     // One full round of failures: every file is bad, so stop instead of looping.
     if (++failuresInARow_ >= mediaList_.size()) {
@@ -352,6 +343,12 @@ void MusicBox::fileUnplayable()
 
 void MusicBox::RevtSonginformation(Songinformation info)
 {
+    // mplayer opens an Ogg file of headers alone and plays it for no time:
+    // a file without sound is skipped as one that no engine opens.
+    if (!chosenHasSound_) {
+        fileUnplayable();
+        return;
+    }
     failuresInARow_ = 0;
     endTicks_ = 0;
     // A slow tag query may choose the library after the play delay has passed.

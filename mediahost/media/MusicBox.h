@@ -47,7 +47,8 @@ public:
 
     // Starting files.
     void Changesonghandle(int index);
-    void testPlay(const QString& path, const QString& suffix);
+    // The file by the bytes of its path (names need not be UTF-8).
+    void testPlay(const QByteArray& path, const QString& suffix);
     void Writepath(int index);
 
 public slots:
@@ -122,11 +123,12 @@ private:
     QVector<MediaObjectInfo> mediaList_;
     qint32 currentIndex_ = 0;
     MediaObjectInfo current_;
+    bool chosenHasSound_ = false;
     bool autoStarted_ = false;
 
     quint8 playMode_ = 0;
     PlayModes::ModeRandom random_;
-    QString pendingPath_;
+    QByteArray pendingPath_;
     QString pendingSuffix_;
     int delayStage_ = 0;
     int externalPosition_ = 0;

@@ -22,7 +22,7 @@ Player::~Player() { mplayer_.kill(); }
 
 // ---- opening a file ---------------------------------------------------------------
 
-void Player::SetFilePath(const QString& path, const QString& suffix)
+void Player::SetFilePath(const QByteArray& path, const QString& suffix)
 {
     path_ = path;
     suffix_ = suffix;
@@ -69,7 +69,7 @@ void Player::releaseFile()
 
 // ---- the tag query ----------------------------------------------------------------
 
-void Player::AnalysisID3(const QString& path)
+void Player::AnalysisID3(const QByteArray& path)
 {
     mplayer_.query(path, suffix_);
     tagTimer_.start();

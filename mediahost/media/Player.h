@@ -19,7 +19,8 @@ public:
     explicit Player(QObject* parent = nullptr, PlayerTimings timings = {});
     ~Player() override;
 
-    void SetFilePath(const QString& path, const QString& suffix);
+    // The file by the bytes of its path (names need not be UTF-8).
+    void SetFilePath(const QByteArray& path, const QString& suffix);
     void Play();
     bool Initialize() { return stream_.initialize(); }
     // Frees the library stream; `all` closes the library's output too.
@@ -47,7 +48,7 @@ public:
     PlayerEngine engine() const { return engine_; }
     void setEngine(PlayerEngine engine) { engine_ = engine; }
     QString playerName() const { return engineName(engine_); }
-    const QString& path() const { return path_; }
+    const QByteArray& path() const { return path_; }
     quint32 stream() const { return stream_.handle(); }
     qint32 totalSeconds() const { return totalSeconds_; }
     // Process id of the current mplayer (tag query or playing); 0 when none runs.
@@ -81,7 +82,7 @@ private slots:
 
 private:
     void StartPlaying();
-    void AnalysisID3(const QString& path);
+    void AnalysisID3(const QByteArray& path);
     void takeTagAnswer(const MplayerAnswer& answer);
     void tagQueryEnded();
     void externalEnded();
@@ -103,6 +104,6 @@ private:
     QTimer startTimer_;
     QTimer tagTimer_;
     bool playing_ = false;
-    QString path_;
+    QByteArray path_;
     PlayerEngine lastEngine_ = PlayerEngine::None; // of the previous file
 };

@@ -1,8 +1,9 @@
 #include "mediahost/media/ResumePoint.h"
 
+#include "mediahost/browse/LocalPath.h"
 #include "mediahost/media/PlayModes.h"
 
-#include <QFileInfo>
+#include <filesystem>
 
 void ResumePoint::set(quint8 minute, const QString& path, const QString& deviceId)
 {
@@ -20,11 +21,15 @@ std::optional<MediaObjectInfo> ResumePoint::takeFileOn(const Deviceinformation& 
     if (path_.isEmpty() || from < 0)
         return std::nullopt;
     const QString rebuilt = device.mountPoint + path_.mid(from);
-    if (!QFileInfo(rebuilt).isFile())
+    // The kept path is the text shown, which for a name that is not UTF-8
+    // differs from the bytes on the stick.
+    const QByteArray local = localPathOf(rebuilt);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(local.toStdString(), error))
         return std::nullopt;
     seekPending_ = true;
     const QString name = path_.mid(path_.lastIndexOf(QLatin1Char('/')) + 1);
-    return MediaObjectInfo{name, rebuilt, name.mid(name.lastIndexOf(QLatin1Char('.')) + 1), device.uuid};
+    return MediaObjectInfo{name, rebuilt, name.mid(name.lastIndexOf(QLatin1Char('.')) + 1), device.uuid, local};
 }
 
 std::optional<int> ResumePoint::takeSeek()

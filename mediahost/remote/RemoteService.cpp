@@ -1,12 +1,16 @@
 #include "mediahost/remote/RemoteService.h"
 
+#include "mediahost/browse/LocalPath.h"
 #include "mediahost/browse/PlayableFiles.h"
 #include "mediahost/core/StateKeys.h"
 #include "mediahost/protocol/RemoteAnswer.h"
 
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <filesystem>
 
 namespace {
 
@@ -72,9 +76,12 @@ QByteArray RemoteService::currentData(const RemoteCommand&)
 QByteArray RemoteService::folder(const RemoteCommand& command)
 {
     const QString& folder = command.text;
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+    // Names that are not UTF-8 are shown readable: the folder is its bytes.
+    const QByteArray local = localPathOf(folder);
+    std::error_code error;
+    if (folder.isEmpty() || !std::filesystem::is_directory(local.toStdString(), error))
         return {};
-    if (!insideMediaRoot(folder)) {
+    if (!insideMediaRoot(local)) {
         qDebug() << "remote folder query outside" << mediaRoot_ << "refused:" << folder;
         return {};
     }
@@ -83,7 +90,7 @@ QByteArray RemoteService::folder(const RemoteCommand& command)
         listPath.chop(1);
     state_[StateKey::ListPath] = listPath;
     return listPath == mediaRoot_ ? RemoteAnswer::deviceListing(deviceList())
-                                  : RemoteAnswer::folderListing(listMediaFolder(folder));
+                                  : RemoteAnswer::folderListing(listMediaFolder(local, folder));
 }
 
 // The library answers SendSearchFileName at once (same thread): it stores its
@@ -137,13 +144,14 @@ QByteArray RemoteService::mute(const RemoteCommand&)
 
 // Compares resolved paths, so neither ".." nor a symbolic link on a stick
 // leads out of the media root.
-bool RemoteService::insideMediaRoot(const QString& folder) const
+bool RemoteService::insideMediaRoot(const QByteArray& folder) const
 {
-    const QString root = QFileInfo(mediaRoot_).canonicalFilePath();
-    const QString target = QFileInfo(folder).canonicalFilePath();
-    if (root.isEmpty() || target.isEmpty())
+    const QByteArray root = QFile::encodeName(QFileInfo(mediaRoot_).canonicalFilePath());
+    std::error_code error;
+    const QByteArray target = QByteArray::fromStdString(std::filesystem::canonical(folder.toStdString(), error).native());
+    if (root.isEmpty() || error || target.isEmpty())
         return false;
-    if (root == QLatin1String("/"))
+    if (root == "/")
         return true;
-    return target == root || target.startsWith(root + QLatin1Char('/'));
+    return target == root || target.startsWith(root + '/');
 }

@@ -55,7 +55,7 @@ private:
     QByteArray playbackMode(const RemoteCommand& command);
     QByteArray mute(const RemoteCommand&);
 
-    bool insideMediaRoot(const QString& folder) const;
+    bool insideMediaRoot(const QByteArray& folder) const;
 
     QString mediaRoot_;
     QJsonObject state_;

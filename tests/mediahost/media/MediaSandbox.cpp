@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <filesystem>
+
 namespace {
 
 bool writeFile(const QString& path, const QByteArray& bytes, bool executable = false)
@@ -37,6 +39,13 @@ MediaSandbox::MediaSandbox()
     qputenv("ZEMBLA_OUTPUT", "null");
     setLsblk(systemLsblkLines());
     setMount(systemMountLines());
+}
+
+// Qt removes by text, and names that are not UTF-8 have none.
+MediaSandbox::~MediaSandbox()
+{
+    std::error_code error;
+    std::filesystem::remove_all(QFile::encodeName(dir_.path()).toStdString(), error);
 }
 
 QString MediaSandbox::touch(const QString& relative) const

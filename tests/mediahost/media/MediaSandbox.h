@@ -13,6 +13,7 @@ class MusicBox;
 class MediaSandbox {
 public:
     MediaSandbox();
+    ~MediaSandbox();
     bool isValid() const { return valid_; }
 
     QString mediaRoot() const { return dir_.path() + QStringLiteral("/media"); }

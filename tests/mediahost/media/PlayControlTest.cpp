@@ -47,6 +47,10 @@ protected:
         box.setLsblk(MediaSandbox::lsblkLine(device, "vfat", "CAR", Uuid, mp(device)));
         box.setMount(MediaSandbox::mountLine("/dev/" + device, mp(device), "CAR"));
         server = new QHttpServer(box.mediaRoot());
+        QObject::connect(server, &RemoteService::fieldChanged, server, [this](const QString& key) {
+            if (key == QLatin1String("Currentlyname"))
+                namesShown << server->field(key).toString();
+        });
         auto lib = std::make_unique<MusicBox>(options, nullptr, server);
         minutes = std::make_unique<QSignalSpy>(lib.get(), &MusicBox::DspsavesendTimerdata);
         started = std::make_unique<QSignalSpy>(lib.get(), &MusicBox::UpdatePlayerInfor);
@@ -78,6 +82,7 @@ protected:
     std::unique_ptr<QSignalSpy> minutes;
     std::unique_ptr<QSignalSpy> started;
     std::unique_ptr<QSignalSpy> fileInfos;
+    QStringList namesShown; // every current-file name the remote was shown
 };
 
 TEST_F(PlayControl, TickReportsThePlayAndSavesEachMinuteThenZeroOnNext)
@@ -270,24 +275,40 @@ const DamagedFile kDamaged[] = {
     {"truncatedWav", "1-bad.wav", 25, DamagedFile::Truncated},
     {"zeroBytes", "1-bad.flac", 0, DamagedFile::Empty},
     {"headerOnlyFlac", "1-bad.flac", 0, DamagedFile::HeaderOnly},
+    {"headerOnlyOgg", "1-bad.ogg", 0, DamagedFile::HeaderOnly},
     {"randomBytes", "1-bad.mp3", 0, DamagedFile::RandomBytes},
     {"folderNamedLikeASong", "1-bad.flac", 0, DamagedFile::Folder},
     {"mp3NamedInCapitals", "1-bad.MP3", 0, DamagedFile::CapitalMp3},
 };
 
 // "fLaC" and its metadata blocks (each: last-flag and type, 24-bit length).
-qint64 flacHeaderSize(const QString& path)
+qint64 flacHeaderSize(const QByteArray& bytes)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray bytes = f.readAll();
     qint64 at = 4;
     while (at + 4 <= bytes.size()) {
         const bool last = quint8(bytes[int(at)]) & 0x80;
         at += 4 + ((quint8(bytes[int(at) + 1]) << 16) | (quint8(bytes[int(at) + 2]) << 8) | quint8(bytes[int(at) + 3]));
         if (last)
             return at;
+    }
+    return 0;
+}
+
+// The pages whose granule position is 0: Vorbis's three header packets.
+qint64 oggHeaderSize(const QByteArray& bytes)
+{
+    qint64 at = 0;
+    while (at + 27 <= bytes.size() && bytes.mid(int(at), 4) == "OggS") {
+        qint64 granule = 0;
+        for (int i = 7; i >= 0; --i)
+            granule = (granule << 8) | quint8(bytes[int(at) + 6 + i]);
+        if (granule != 0)
+            return at;
+        const int segments = quint8(bytes[int(at) + 26]);
+        qint64 body = 0;
+        for (int i = 0; i < segments && at + 27 + i < bytes.size(); ++i)
+            body += quint8(bytes[int(at) + 27 + i]);
+        at += 27 + segments + body;
     }
     return 0;
 }
@@ -305,9 +326,13 @@ protected:
         case DamagedFile::HeaderOnly: {
             if (!fixtures::encodeTone(whole.toStdString(), {440, 12, 44100}))
                 return false;
-            const qint64 size = QFileInfo(whole).size();
-            const qint64 keep = c.content == DamagedFile::Truncated ? size * c.truncatedPercent / 100
-                                                                    : flacHeaderSize(whole);
+            QFile file(whole);
+            if (!file.open(QIODevice::ReadOnly))
+                return false;
+            const QByteArray bytes = file.readAll();
+            const qint64 keep = c.content == DamagedFile::Truncated ? bytes.size() * c.truncatedPercent / 100
+                : path.endsWith(".ogg")                             ? oggHeaderSize(bytes)
+                                                                    : flacHeaderSize(bytes);
             return keep > 0 && fixtures::truncateCopy(whole.toStdString(), target, size_t(keep));
         }
         case DamagedFile::Empty:
@@ -330,7 +355,8 @@ protected:
 
 // The damaged file never stalls playback: a truncated one plays what it has
 // and ends; one that cannot be played at all is skipped after the play delay
-// and never reported as playing. The good file then plays.
+// and never shown as the current file, to the links or the remote. The good
+// file then plays.
 TEST_P(DamagedFiles, AreFollowedByTheNextFile)
 {
     const DamagedFile& c = GetParam();
@@ -345,6 +371,12 @@ TEST_P(DamagedFiles, AreFollowedByTheNextFile)
         badShown = badShown || utf16Text(info.name, info.nameUnits()) == QLatin1String(c.file);
     }
     EXPECT_EQ(badShown, c.content == DamagedFile::Truncated);
+    // Its sound decodes; only the engine table has no engine for it, which
+    // shows once the tag query has named the decoder.
+    if (c.content != DamagedFile::CapitalMp3) {
+        EXPECT_EQ(namesShown.contains(QLatin1String(c.file)), c.content == DamagedFile::Truncated)
+            << namesShown.join(QLatin1Char('|')).toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sticks, DamagedFiles, ::testing::ValuesIn(kDamaged),

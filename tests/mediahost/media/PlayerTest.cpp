@@ -214,7 +214,7 @@ TEST(LibraryPlayer, StepsForwardAndBackInTheStream)
     QDir().mkpath(stick.mountPoint());
     ASSERT_TRUE(fixtures::encodeTone(path.toStdString(), {1000, 12, 44100}));
     Player player;
-    player.SetFilePath(path, "flac");
+    player.SetFilePath(QFile::encodeName(path), "flac");
     ASSERT_NE(player.stream(), 0u);
     EXPECT_EQ(player.playerName(), "ZBplayer");
     player.Play();
@@ -240,7 +240,7 @@ TEST(LibraryPlayer, VanishedFilesAreReportedAsUnplayable)
     int expected = 0;
     // The WAV falls back to the library after the tag query; with nothing to open that fails too.
     for (const char* suffix : {"flac", "mp3", "ape", "dsf", "ogg", "wav"}) {
-        player.SetFilePath(box.mediaRoot() + "/gone/song." + suffix, suffix);
+        player.SetFilePath(QFile::encodeName(box.mediaRoot() + "/gone/song." + suffix), suffix);
         EXPECT_EQ(player.stream(), 0u) << suffix;
         ++expected;
         ASSERT_TRUE(waitFor([&] { return failed.size() == expected; }, kPlayWaitMs)) << suffix;

@@ -8,6 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 TEST(ResumePoint, FindsTheKeptFileUnderTheDevicesNewMountPoint)
@@ -71,6 +77,29 @@ TEST(ResumePoint, SeeksToTheKeptMinuteOnceAndKeepsWhatStarts)
     EXPECT_EQ(resume.savedMinute(), 8);
     EXPECT_EQ(resume.minuteZero().minute, 0);
     EXPECT_EQ(resume.savedMinute(), 0);
+}
+
+// The kept path is the text the file was shown by; on the stick its folder
+// is GBK and its name Latin-1.
+TEST(ResumePoint, FindsAKeptFileWhoseNamesAreNotUtf8)
+{
+    QTemporaryDir root;
+    const QByteArray folder = QFile::encodeName(root.filePath(QStringLiteral("sda1"))) + "/\xd2\xf4\xc0\xd6";
+    ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("sda1"))));
+    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    const int fd = ::open((folder + "/caf\xe9.flac").constData(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+
+    ResumePoint resume(root.path());
+    resume.set(2, root.filePath(QStringLiteral("sda1/音乐/caf\uFFFD.flac")), QStringLiteral("U-4"));
+    const std::optional<MediaObjectInfo> file =
+        resume.takeFileOn({"sdb1", "vfat", "", "U-4", root.filePath(QStringLiteral("sda1"))});
+    std::error_code error;
+    std::filesystem::remove_all(QFile::encodeName(root.path()).toStdString(), error);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->filePath, root.filePath(QStringLiteral("sda1/音乐/caf\uFFFD.flac")));
+    EXPECT_EQ(file->localPath(), folder + "/caf\xe9.flac");
 }
 
 } // namespace

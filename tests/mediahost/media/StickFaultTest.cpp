@@ -107,6 +107,17 @@ protected:
         EXPECT_EQ(error.error, QJsonParseError::NoError) << answer.constData();
         return doc.array();
     }
+    // Sends `request` on a connection of its own; true once the server has taken it.
+    bool tell(const QByteArray& request)
+    {
+        QSignalSpy taken(server, &QHttpServer::requestReceived);
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, server->serverPort());
+        if (!socket.waitForConnected(WaitMs))
+            return false;
+        socket.write(request);
+        return waitFor([&] { return !taken.isEmpty(); });
+    }
     QJsonArray folder(const QString& path)
     {
         return entries("/R4/Get/Folder" + path.toUtf8() + "/", RemoteCommandKind::Folder, 0);
@@ -140,11 +151,17 @@ class StickFaultPulled : public StickFault, public ::testing::WithParamInterface
 
 // The stick's files leave the list for good (none of a walk still under way
 // comes back), the player is no longer running it, the links and the remote
-// hear of no device and no files; put back, it is listed once.
+// hear of no device and no files; put back, it is listed once. While playing,
+// the second of its two files plays, so a stale number would show.
 TEST_P(StickFaultPulled, LeavesNoTraceAndComesBackWhole)
 {
     const Pull::When when = GetParam().when;
-    int files = 1;
+    const QString suffix = when == Pull::WhilePlayingTheExternalPlayer ? ".ogg" : ".flac";
+    const auto toneFiles = [&] {
+        for (const char* name : {"sda1/a", "sda1/b"})
+            ASSERT_NO_FATAL_FAILURE(tone(name + suffix, 20));
+    };
+    int files = 2;
     if (when == Pull::WhileWalking) {
         // Enough folders that the walk is still sending when the pull is applied.
         for (int f = 0; f < 100; ++f)
@@ -152,7 +169,7 @@ TEST_P(StickFaultPulled, LeavesNoTraceAndComesBackWhole)
                 box.touch(QStringLiteral("sda1/f%1/%2.mp3").arg(f, 3, 10, QChar('0')).arg(i));
         files = 100 * 20;
     } else {
-        tone(when == Pull::WhilePlayingTheExternalPlayer ? "sda1/a.ogg" : "sda1/a.flac", 20);
+        ASSERT_NO_FATAL_FAILURE(toneFiles());
     }
     plugIn();
     ASSERT_NO_FATAL_FAILURE(startLibrary());
@@ -162,10 +179,13 @@ TEST_P(StickFaultPulled, LeavesNoTraceAndComesBackWhole)
     } else {
         const PlayerEngine engine =
             when == Pull::WhilePlayingTheExternalPlayer ? PlayerEngine::External : PlayerEngine::Library;
+        ASSERT_TRUE(waitFor([&] { return probe(*lib).mediaList().size() == 2 && player->engine() == engine; }));
+        lib->NextSong();
         // For mplayer: its position answers arrive, so the playing process runs.
         ASSERT_TRUE(waitFor([&] {
             return player->engine() == engine && player->isPlaying() && beats->size() > 0
-                && beats->last().at(0).value<Heartbeat>().trackCount == 1
+                && beats->last().at(0).value<Heartbeat>().trackNumber == 2
+                && beats->last().at(0).value<Heartbeat>().trackCount == 2 && server->field("CurrentlyID").toInt() == 2
                 && (engine == PlayerEngine::Library || (player->mplayerPid() != 0 && server->field("Playbacktime").toInt() >= 2));
         }));
     }
@@ -211,7 +231,7 @@ TEST_P(StickFaultPulled, LeavesNoTraceAndComesBackWhole)
             for (int i = 0; i < 20; ++i)
                 box.touch(QStringLiteral("sda1/f%1/%2.mp3").arg(f, 3, 10, QChar('0')).arg(i));
     } else {
-        ASSERT_NO_FATAL_FAILURE(tone(when == Pull::WhilePlayingTheExternalPlayer ? "sda1/a.ogg" : "sda1/a.flac", 20));
+        ASSERT_NO_FATAL_FAILURE(toneFiles());
     }
     plugIn();
     ASSERT_TRUE(MediaSandbox::scan(*lib));
@@ -261,9 +281,8 @@ const OddFile kOddFiles[] = {
     {"nameWithANewline", "1-two\nlines.flac", OddFile::Song, true, true},
     {"nameWithAFakeMplayerAnswer", "1-x\nANS_LENGTH=9999\nANS_AUDIO_SAMPLES='8000 Hz, 1 ch'.ogg", OddFile::Song, true, true},
     {"nameWithQuotesAndBackslashes", "1-say \"hi\" \\ 'there' {[]}.flac", OddFile::Song, true, true},
-    // Inside, names are Unicode: bytes that are not UTF-8 cannot be given back
-    // to open the file, so it is shown with U+FFFD and skipped.
-    {"nameNotUtf8", "1-caf\xe9 \xff\xfe.flac", OddFile::Song, true, false},
+    // Neither UTF-8 nor GBK: shown with U+FFFD, opened by its bytes.
+    {"nameNotUtf8", "1-caf\xe9 \xff\xfe.flac", OddFile::Song, true, true},
     {"pipeNamedLikeASong", "1-pipe.flac", OddFile::Pipe, false, false},
     {"unreadableFile", "1-locked.flac", OddFile::Unreadable, true, false},
     {"folderNamedLikeASong", "1-a.mp3", OddFile::Folder, true, false},
@@ -328,17 +347,73 @@ TEST_P(StickFaultOddFiles, AreListedPlayedOrSkippedAndAnsweredWellFormed)
             && currentData().value("Currentlyname").toString() == name
             && currentData().value("Totaltime").toInt() == 30;
     };
-    if (o.plays) {
-        ASSERT_TRUE(waitFor([&] { return plays(oddName); })) << oddName.toStdString();
-        bool shown = false;
-        for (const QList<QVariant>& args : *fileInfos) {
+    // The links are sent its record once the player has opened it.
+    const auto sentToTheLinks = [&](const QString& name) {
+        return std::any_of(fileInfos->begin(), fileInfos->end(), [&](const QList<QVariant>& args) {
             const CurfileInfo info = args.at(0).value<CurfileInfo>();
-            shown = shown || utf16Text(info.name, info.nameUnits()) == oddName;
-        }
-        EXPECT_TRUE(shown);
+            return utf16Text(info.name, info.nameUnits()) == name;
+        });
+    };
+    if (o.plays) {
+        ASSERT_TRUE(waitFor([&] { return plays(oddName) && sentToTheLinks(oddName); })) << oddName.toStdString();
         lib->NextSong();
     }
     EXPECT_TRUE(waitFor([&] { return plays("2-good.flac"); }));
+}
+
+// A stick written with other character sets: each file is opened by the
+// bytes of its name on either engine, and shown readable (GBK decoded where
+// the bytes are GBK, a replacement character for each byte that is no
+// character) in the walk, the folder query, the search and the current file.
+TEST_F(StickFault, NamesInLatin1OrGbkPlayOnBothEnginesAndShowReadable)
+{
+    struct Named {
+        QByteArray bytes; // below sda1
+        QString shown;
+        PlayerEngine engine;
+    };
+    const QByteArray gbkFolder = "\xd2\xf4\xc0\xd6/"; // 音乐
+    // In the order they are chosen; the list walks the folder first, so no
+    // file is the one that follows its predecessor at the end.
+    const Named files[] = {
+        {"2-\xc4\xe3\xba\xc3.ogg", QStringLiteral("2-你好.ogg"), PlayerEngine::External},               // GBK
+        {"1-caf\xe9.flac", QStringLiteral("1-caf\uFFFD.flac"), PlayerEngine::Library},                     // Latin-1
+        {gbkFolder + "4-\xe0 bient\xf4t.ogg", QStringLiteral("音乐/4-\uFFFD bient\uFFFDt.ogg"), PlayerEngine::External},
+        {gbkFolder + "3-\xd2\xf4\xc0\xd6.mp3", QStringLiteral("音乐/3-音乐.mp3"), PlayerEngine::Library},
+    };
+    const QByteArray stick = QFile::encodeName(mp("sda1")) + "/";
+    ASSERT_EQ(::mkdir(stick.constData(), 0755), 0);
+    ASSERT_EQ(::mkdir((stick + gbkFolder).constData(), 0755), 0);
+    for (const Named& f : files) {
+        const QString plain = mp("plain." + QFileInfo(f.shown).suffix());
+        ASSERT_TRUE(fixtures::encodeTone(plain.toStdString(), fixtures::Tone{440, 20, 44100}));
+        ASSERT_EQ(::rename(QFile::encodeName(plain).constData(), (stick + f.bytes).constData()), 0);
+    }
+    plugIn();
+    ASSERT_NO_FATAL_FAILURE(startLibrary());
+    ASSERT_TRUE(waitFor([&] { return probe(*lib).mediaList().size() == 4 && !probe(*lib).isWalking(); }));
+
+    QStringList listed;
+    for (const QJsonValue& e : folder(mp("sda1/音乐")))
+        listed << e.toObject().value("FilaPath").toString();
+    EXPECT_EQ(listed, (QStringList{mp("sda1/音乐/3-音乐.mp3"), mp("sda1/音乐/4-\uFFFD bient\uFFFDt.ogg")}));
+    const QJsonArray found = entries("/R4/Get/Search/你好", RemoteCommandKind::Search, 15);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found.at(0).toObject().value("FilaPath").toString(), mp("sda1/2-你好.ogg"));
+
+    Player* player = probe(*lib).player();
+    for (const Named& f : files) {
+        const QString shown = mp("sda1/" + f.shown);
+        ASSERT_TRUE(tell("/R4/Set/File" + shown.toUtf8())) << shown.toStdString();
+        EXPECT_TRUE(waitFor([&] {
+            if (player->engine() != f.engine || player->path() != stick + f.bytes)
+                return false;
+            const QJsonObject state = currentData();
+            return state.value("Currentlyname").toString() == QFileInfo(f.shown).fileName()
+                && state.value("Currentlypath").toString() == shown && state.value("Totaltime").toInt() == 20
+                && state.value("Playbacktime").toInt() >= 1;
+        })) << shown.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sticks, StickFaultOddFiles, ::testing::ValuesIn(kOddFiles),
