@@ -78,6 +78,16 @@ QByteArray currentData(const QJsonObject& state)
     return CurrentDataHead + QJsonDocument(state).toJson(QJsonDocument::Indented);
 }
 
+std::optional<QJsonObject> stateOf(const QByteArray& answer)
+{
+    if (!answer.startsWith(CurrentDataHead))
+        return std::nullopt;
+    const QJsonDocument state = QJsonDocument::fromJson(answer.mid(CurrentDataHead.size()));
+    if (!state.isObject())
+        return std::nullopt;
+    return state.object();
+}
+
 QByteArray folderListing(const QVector<BriwserFileInfo>& entries)
 {
     QJsonArray array;

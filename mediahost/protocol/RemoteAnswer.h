@@ -10,6 +10,8 @@
 #include <QJsonObject>
 #include <QVector>
 
+#include <optional>
+
 namespace RemoteAnswer {
 
 // The sixteen keys of the state object, each at its starting value (zero, empty, false).
@@ -17,6 +19,8 @@ QJsonObject initialState();
 
 // "/R4/Get/Currentdata " + the state object as indented JSON.
 QByteArray currentData(const QJsonObject& state);
+// The state object of a current-data answer; nothing for any other answer.
+std::optional<QJsonObject> stateOf(const QByteArray& answer);
 // "[[[" + the entries + "]]]": folders and devices with "FileType" false.
 QByteArray folderListing(const QVector<BriwserFileInfo>& entries);
 QByteArray deviceListing(const QList<Deviceinformation>& devices);

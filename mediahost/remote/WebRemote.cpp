@@ -1,13 +1,13 @@
 #include "mediahost/remote/WebRemote.h"
 
 #include "mediahost/core/StateKeys.h"
+#include "mediahost/protocol/RemoteAnswer.h"
 #include "mediahost/protocol/WebRoutes.h"
 #include "mediahost/remote/RemoteService.h"
 
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -19,8 +19,6 @@ extern "C" {
 }
 
 namespace {
-
-const QByteArray currentDataHead = QByteArrayLiteral("/R4/Get/Currentdata ");
 
 struct FileTags {
     QString album;
@@ -280,18 +278,18 @@ void WebRemote::pushState()
 
 QByteArray WebRemote::withFileTags(const QByteArray& answer)
 {
-    if (!answer.startsWith(currentDataHead))
+    std::optional<QJsonObject> state = RemoteAnswer::stateOf(answer);
+    if (!state)
         return answer;
-    QJsonObject state = QJsonDocument::fromJson(answer.mid(currentDataHead.size())).object();
     // Read once per file, and only while a page asks.
-    const QString path = state.value(StateKey::Currentlypath).toString();
+    const QString path = state->value(StateKey::Currentlypath).toString();
     if (path != taggedPath_) {
         const FileTags tags = path.isEmpty() ? FileTags{} : readFileTags(path);
         taggedPath_ = path;
         fileAlbum_ = tags.album;
         fileArtist_ = tags.artist;
     }
-    state.insert(QStringLiteral("Albumtag"), fileAlbum_);
-    state.insert(QStringLiteral("Artisttag"), fileArtist_);
-    return currentDataHead + QJsonDocument(state).toJson(QJsonDocument::Indented);
+    state->insert(QStringLiteral("Albumtag"), fileAlbum_);
+    state->insert(QStringLiteral("Artisttag"), fileArtist_);
+    return RemoteAnswer::currentData(*state);
 }

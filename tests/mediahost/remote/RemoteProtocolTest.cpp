@@ -120,6 +120,11 @@ TEST(Answers, CurrentDataIsTheIndentedSortedStateObject)
         "    \"Totaltime\": 0\n"
         "}\n";
     EXPECT_EQ(RemoteAnswer::currentData(state), expected);
+
+    // Read back: the same state, and nothing from any other answer or a cut one.
+    EXPECT_EQ(RemoteAnswer::stateOf(expected), state);
+    for (const QByteArray& other : {RemoteAnswer::folderListing({}), expected.chopped(3), QByteArray("/R4/Get/Currentdata [1]")})
+        EXPECT_FALSE(RemoteAnswer::stateOf(other)) << other.constData();
 }
 
 TEST(Answers, ArraysOpenWithFourBracketsAndSpellFilaPath)
