@@ -364,14 +364,15 @@ void CFStatic::paintEvent(QPaintEvent*) {
   CKTV_OutData* out = Shown();
   if (!out) return;
   auto hold = Guard();
+  acoustics::ChannelResponses responses(*model_);
   painter.save();
   painter.setClipRect(mapping_.PlotRect());
   painter.setRenderHint(QPainter::Antialiasing);
   for (int i = 0; i < layout::kChannelCount; ++i) {
-    if ((visible_[i] || summed_[i]) && i != channel_) PaintCurve(painter, i);
+    if ((visible_[i] || summed_[i]) && i != channel_) PaintCurve(painter, i, responses);
   }
-  PaintCurve(painter, channel_);
-  PaintSum(painter);
+  PaintCurve(painter, channel_, responses);
+  PaintSum(painter, responses);
   painter.restore();
   PaintMarkers(painter);
 }
@@ -415,22 +416,21 @@ void CFStatic::PaintGrid(QPainter& painter) {
   }
 }
 
-void CFStatic::PaintCurve(QPainter& painter, int channel) {
-  const CKTV_OutData& out = model_->Out(channel);
+void CFStatic::PaintCurve(QPainter& painter, int channel, acoustics::ChannelResponses& responses) {
   filters::Response values{};
   if (showPhase_) {
-    filters::ChannelPhase(acoustics::PathOf(out), values);
+    responses.Phase(channel, values);
   } else {
-    out.Filters().Sum(values);
+    model_->Out(channel).Filters().Sum(values);
   }
   PaintPoints(painter, values, QPen(CurveColour(channel), kCurveWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
 }
 
-void CFStatic::PaintSum(QPainter& painter) {
+void CFStatic::PaintSum(QPainter& painter, acoustics::ChannelResponses& responses) {
   const std::vector<int> members = SumMembers();
   drawnSum_.clear();
   if (members.empty()) return;
-  const acoustics::SumCurves sum = acoustics::SumOf(*model_, members);
+  const acoustics::SumCurves sum = responses.SumOf(members);
   const filters::Response& values = showPhase_ ? sum.degrees : sum.db;
   drawnSum_.assign(values.begin(), values.end());
   PaintPoints(painter, values, QPen(kSumColour, kSumWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));

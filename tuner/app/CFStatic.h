@@ -25,6 +25,10 @@ class QMenu;
 class CKTV_Data;
 class CKTV_OutData;
 
+namespace acoustics {
+class ChannelResponses;
+}  // namespace acoustics
+
 namespace edits {
 class ChannelEdits;
 class EditHistory;
@@ -123,8 +127,9 @@ class CFStatic : public QWidget {
 
   void PaintFrame(QPainter& painter);
   void PaintGrid(QPainter& painter);
-  void PaintCurve(QPainter& painter, int channel);
-  void PaintSum(QPainter& painter);
+  // Phase curves and the sum share each channel's evaluated response.
+  void PaintCurve(QPainter& painter, int channel, acoustics::ChannelResponses& responses);
+  void PaintSum(QPainter& painter, acoustics::ChannelResponses& responses);
   // A curve of the grid's points, broken where a phase wraps round.
   void PaintPoints(QPainter& painter, const filters::Response& values, const QPen& pen);
   void PaintMarkers(QPainter& painter);

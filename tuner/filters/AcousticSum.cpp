@@ -23,30 +23,41 @@ void FiltersComplex(const ChannelPath& path, ComplexResponse& out) {
   for (const FilterDesign& d : path.filters) MultiplyComplexResponse(d, out);
 }
 
+void TurnedComplex(const ChannelPath& path, ComplexResponse& out) {
+  FiltersComplex(path, out);
+  TurnByPolarityAndDelay(path, out);
+}
+
+double LevelFactor(const ChannelPath& path) { return path.silent ? 0.0 : std::pow(10.0, path.gainDb / 20.0); }
+
 void ChannelComplex(const ChannelPath& path, ComplexResponse& out) {
   if (path.silent) {
     out.fill(0.0);
     return;
   }
-  FiltersComplex(path, out);
-  TurnByPolarityAndDelay(path, out);
-  const double level = std::pow(10.0, path.gainDb / 20.0);
+  TurnedComplex(path, out);
+  const double level = LevelFactor(path);
   for (std::complex<double>& h : out) h *= level;
 }
 
 void ChannelPhase(const ChannelPath& path, Response& degrees) {
   ComplexResponse h;
-  FiltersComplex(path, h);
-  TurnByPolarityAndDelay(path, h);
+  TurnedComplex(path, h);
   PhaseDegrees(h, degrees);
+}
+
+void AddToSum(const ComplexResponse& turned, double level, ComplexResponse& sum) {
+  if (level == 0.0) return;
+  for (int i = 0; i < kGridPoints; ++i) sum[i] += turned[i] * level;
 }
 
 void SumOfChannels(const std::vector<ChannelPath>& paths, ComplexResponse& out) {
   out.fill(0.0);
-  ComplexResponse one;
+  ComplexResponse turned;
   for (const ChannelPath& path : paths) {
-    ChannelComplex(path, one);
-    for (int i = 0; i < kGridPoints; ++i) out[i] += one[i];
+    if (path.silent) continue;
+    TurnedComplex(path, turned);
+    AddToSum(turned, LevelFactor(path), out);
   }
 }
 

@@ -20,11 +20,17 @@ struct ChannelPath {
 
 // The filters alone, the curve the graph draws for the channel.
 void FiltersComplex(const ChannelPath& path, ComplexResponse& out);
-// Filters, level, polarity and delay (a delay of t turns the phase by
-// -360 f t degrees); zero when silent.
+// Filters, polarity and delay (a delay of t turns the phase by -360 f t
+// degrees): the channel without its level.
+void TurnedComplex(const ChannelPath& path, ComplexResponse& out);
+// The channel's level as a factor of amplitude; zero when silent.
+double LevelFactor(const ChannelPath& path);
+// TurnedComplex times LevelFactor.
 void ChannelComplex(const ChannelPath& path, ComplexResponse& out);
 // Phase of the filters with polarity and delay, in degrees (-180 ... +180).
 void ChannelPhase(const ChannelPath& path, Response& degrees);
+// Adds a channel's turned response at its level to sum.
+void AddToSum(const ComplexResponse& turned, double level, ComplexResponse& sum);
 // The complex sum of the channels' ChannelComplex.
 void SumOfChannels(const std::vector<ChannelPath>& paths, ComplexResponse& out);
 

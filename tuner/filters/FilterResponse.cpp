@@ -253,8 +253,11 @@ void MultiplyEvaluated(const Section* sections, int count, ComplexResponse& inOu
     std::complex<double> h = 1.0;
     for (int k = 0; k < count; ++k) {
       const Section& q = sections[k];
-      h *= std::complex<double>(q.b0 * c + q.b1 + q.b2 * c, (q.b0 - q.b2) * s) /
-           std::complex<double>(c + q.a1 + q.a2 * c, (1.0 - q.a2) * s);
+      // N / D as N times D's conjugate over |D|^2: the library's division
+      // guards against overflow these sections cannot reach, at several
+      // times the cost.
+      const std::complex<double> d(c + q.a1 + q.a2 * c, (1.0 - q.a2) * s);
+      h *= std::complex<double>(q.b0 * c + q.b1 + q.b2 * c, (q.b0 - q.b2) * s) * std::conj(d) / std::norm(d);
     }
     // A design far outside its ranges (a blank record) may divide by zero;
     // it is silence rather than a NaN that would spoil every sum it joins.

@@ -2,6 +2,7 @@
 
 #include "tuner/model/CKTV_Data.h"
 #include "tuner/model/DelayUnits.h"
+#include "tuner/model/ParamImage.h"
 
 namespace acoustics {
 
@@ -17,16 +18,42 @@ filters::ChannelPath PathOf(const CKTV_OutData& out) {
   return path;
 }
 
-SumCurves SumOf(const CKTV_Data& model, const std::vector<int>& channels) {
-  std::vector<filters::ChannelPath> paths;
-  paths.reserve(channels.size());
-  for (int ch : channels) paths.push_back(PathOf(model.Out(ch)));
+struct ChannelResponses::Evaluated {
+  filters::ChannelPath path;
+  filters::ComplexResponse turned;  // filters, polarity and delay
+};
+
+ChannelResponses::ChannelResponses(const CKTV_Data& model) : model_(model), evaluated_(layout::kChannelCount) {}
+
+ChannelResponses::~ChannelResponses() = default;
+
+const ChannelResponses::Evaluated& ChannelResponses::Of(int channel) {
+  std::unique_ptr<Evaluated>& e = evaluated_.at(channel);
+  if (!e) {
+    e = std::make_unique<Evaluated>();
+    e->path = PathOf(model_.Out(channel));
+    filters::TurnedComplex(e->path, e->turned);
+  }
+  return *e;
+}
+
+void ChannelResponses::Phase(int channel, filters::Response& degrees) { filters::PhaseDegrees(Of(channel).turned, degrees); }
+
+SumCurves ChannelResponses::SumOf(const std::vector<int>& channels) {
   filters::ComplexResponse sum;
-  filters::SumOfChannels(paths, sum);
+  sum.fill(0.0);
+  for (int ch : channels) {
+    const Evaluated& e = Of(ch);
+    filters::AddToSum(e.turned, filters::LevelFactor(e.path), sum);
+  }
   SumCurves curves;
   filters::MagnitudeDb(sum, curves.db);
   filters::PhaseDegrees(sum, curves.degrees);
   return curves;
+}
+
+SumCurves SumOf(const CKTV_Data& model, const std::vector<int>& channels) {
+  return ChannelResponses(model).SumOf(channels);
 }
 
 }  // namespace acoustics

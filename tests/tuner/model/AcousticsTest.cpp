@@ -61,6 +61,21 @@ TEST_F(ThreeWay, SumIsTheComplexSumOfTheChannelsCurves) {
   }
 }
 
+// One evaluation per channel serves the graph's phase curves and its sum.
+TEST_F(ThreeWay, SharedResponsesGiveEachChannelsOwnPhaseAndTheSameSum) {
+  acoustics::ChannelResponses responses(model);
+  for (int ch : {2, 0, 1, 2}) {
+    filters::Response shared, own;
+    responses.Phase(ch, shared);
+    filters::ChannelPhase(acoustics::PathOf(model.Out(ch)), own);
+    ASSERT_EQ(shared, own) << "CH" << ch + 1;
+  }
+  const acoustics::SumCurves fresh = acoustics::SumOf(model, {0, 1, 2, 3});
+  const acoustics::SumCurves shared = responses.SumOf({0, 1, 2, 3});
+  EXPECT_EQ(shared.db, fresh.db);
+  EXPECT_EQ(shared.degrees, fresh.degrees);
+}
+
 TEST_F(ThreeWay, PathCarriesGainPolarityDelayAndMute) {
   const filters::ChannelPath mid = acoustics::PathOf(model.Out(1));
   EXPECT_EQ(mid.filters.size(), 33u);
