@@ -16,9 +16,9 @@
 #include "tuner/app/SpeakerPositions.h"
 #include "tuner/controls/NumEdit.h"
 #include "tuner/model/CKTV_Data.h"
-#include "tuner/model/Names.h"
 #include "tuner/model/ValueTables.h"
 #include "tuner/platform/ControlId.h"
+#include "tuner/presets/PresetName.h"
 
 namespace app {
 
@@ -75,9 +75,9 @@ void MainForm::CreateControls() {
   nameShown->setFont(Resources().font14);
 }
 
+// A preset name has one width wherever it shows.
 void MainForm::ShowPresetName(const QString& name) {
-  constexpr size_t kShownBytes = 13;  // of the name in GBK, whole characters
-  const QString cut = QString::fromStdString(names::CutText(name.toStdString(), kShownBytes));
+  const QString cut = QString::fromStdString(presets::PresetNameOf(name.toStdString()));
   platform::findControl<QLineEdit>(&view_, ids::kPresetNameEdit)->setText(cut);
   platform::findControl<QLabel>(&view_, ids::kPresetNameStatic)->setText("TARN 770:" + cut);
   platform::findControl<QLabel>(&view_, ids::kPresetNameShown)->setText(cut);

@@ -17,12 +17,11 @@
 #include "tuner/platform/DialogLook.h"
 #include "tuner/platform/Language.h"
 #include "tuner/platform/MessageBox.h"
+#include "tuner/presets/PresetName.h"
 
 namespace app {
 
 namespace {
-
-constexpr int kCaptionChars = 16;  // a longer name shows its first 16 characters
 
 struct MenuEntry {
   int command;
@@ -125,7 +124,7 @@ void SourceDlg::StoreSlot(int slot) {
   if (entry.exec() != QDialog::Accepted) return;
   const presets::PresetOutcome outcome = ops_.SaveSlot(slot, name);
   if (!outcome.ok) return;
-  SlotButton(slot)->setText(QString::fromUtf8(name).left(kCaptionChars));
+  SlotButton(slot)->setText(QString::fromStdString(presets::PresetNameOf(name)));
   Show(outcome);
 }
 

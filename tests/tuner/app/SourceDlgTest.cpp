@@ -141,18 +141,21 @@ TEST_F(SourceDlgTest, SaveRecallAndDeleteSlotThree) {
 
 TEST_F(SourceDlgTest, LongNamesAreCutAndBlankNamesRefused) {
   SourceSaveDlg save(*view());
+  platform::MessageBoxRecorder boxes;
   EnterName("ABCDEFGHIJKLMNOPQRST");
   QTest::mouseClick(save.SlotButton(2), Qt::LeftButton);
-  EXPECT_EQ(save.SlotButton(2)->text(), "ABCDEFGHIJKLMNOP");
-  ASSERT_TRUE(waitUntil([&] { return sim().SlotName(2) == "ABCDEFGHIJKLMNO" && Idle(); }));
+  const QString cut = "ABCDEFGHIJKLM";  // one width: the button, the header and the processor
+  EXPECT_EQ(save.SlotButton(2)->text(), cut);
+  EXPECT_EQ(FormPresetName(), cut);
+  EXPECT_EQ(boxes.texts(), QStringList{"The name is too long; it was cut to \"" + cut + "\""});
+  ASSERT_TRUE(waitUntil([&] { return sim().SlotName(2) == cut.toStdString() && Idle(); }));
 
-  platform::MessageBoxRecorder boxes;
   for (const char* blank : {"", "   "}) {
     EnterName(blank);
     QTest::mouseClick(save.SlotButton(5), Qt::LeftButton);
   }
   const QString refused = "The name can not be all spaces!";
-  EXPECT_EQ(boxes.texts(), (QStringList{refused, refused}));
+  EXPECT_EQ(boxes.texts().mid(1), (QStringList{refused, refused}));
   EXPECT_EQ(save.SlotButton(5)->text(), "Source5");
   EXPECT_TRUE(sim().SlotName(5).empty());
 }
