@@ -194,8 +194,12 @@ TEST_F(MediaHostEndToEnd, PlaysTheStickAndObeysTheRemote)
 {
     // Synchronised, the stick found and its first file playing.
     ASSERT_NO_FATAL_FAILURE(startHost());
-    ASSERT_TRUE(waitFor([&] { return currentData().value("Totaltime").toInt() == 60; }));
-    QJsonObject state = currentData();
+    // The stream's length may show before the tag query has named the decoder.
+    QJsonObject state;
+    ASSERT_TRUE(waitFor([&] {
+        state = currentData();
+        return state.value("Totaltime").toInt() == 60 && !state.value("Currentlydecoder").toString().isEmpty();
+    })) << QJsonDocument(state).toJson().constData();
     EXPECT_EQ(state.value("Currentlyname").toString(), QStringLiteral("01 first.flac"));
     EXPECT_EQ(state.value("Currentlydecoder").toString(), QStringLiteral("FLAC/44.1K"));
     EXPECT_EQ(state.value("TotalID").toInt(), 3);
