@@ -6,7 +6,7 @@
 // changes, and once a second while the position moves, so the page never polls.
 // The pages' current-data answers carry two keys more, "Albumtag" and
 // "Artisttag": the tags read from the playing file itself, which the player's
-// tag query misses for some kinds of file (ID3v2, Ogg comments).
+// tag query misses for some kinds of file (ID3v2 in MP3, Ogg comments, WAV tags).
 
 #include "mediahost/core/HostTimings.h"
 #include "mediahost/protocol/HttpRequestHead.h"
