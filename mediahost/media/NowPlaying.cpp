@@ -44,7 +44,15 @@ void NowPlaying::chosen(const MediaObjectInfo& file, int trackNumber)
     showFile(file.fileName, file.filePath, trackNumber);
 }
 
-void NowPlaying::listed(int trackCount) { setServerField(StateKey::TotalID, trackCount); }
+void NowPlaying::listed(int trackCount)
+{
+    setServerField(StateKey::TotalID, trackCount);
+    // Without a file playing no tick follows to tell the links.
+    if (heartbeat_.trackCount == quint32(trackCount))
+        return;
+    heartbeat_.trackCount = quint32(trackCount);
+    emit Uploadheartbeat(heartbeat_);
+}
 
 void NowPlaying::showFile(const QString& name, const QString& path, int trackNumber)
 {
@@ -107,6 +115,6 @@ void NowPlaying::clear()
     showFile(QString(), QString(), 0);
     curfile_ = CurfileInfo{};
     emit UploadFeilInfo(curfile_);
-    heartbeat_.positionSeconds = heartbeat_.lengthSeconds = 0;
+    heartbeat_.trackNumber = heartbeat_.positionSeconds = heartbeat_.lengthSeconds = 0;
     emit Uploadheartbeat(heartbeat_);
 }

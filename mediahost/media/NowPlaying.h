@@ -24,12 +24,13 @@ public:
     // `file` is chosen, number `trackNumber` of the list: its name, number
     // and position 0 show at once, nothing of the previous file remains.
     void chosen(const MediaObjectInfo& file, int trackNumber);
-    // The number of files in the list, when it changes between ticks.
+    // The number of files in the list, when it changes between ticks (the
+    // links are sent a heartbeat when it differs from theirs).
     void listed(int trackCount);
     // The update tick's position and length in seconds.
     void tick(int position, int length, quint8 playMode, int trackNumber, int trackCount);
-    // No current file: every current-file field, position and length
-    // cleared, and the current-file record sent empty.
+    // No current file: every current-file field, position, length and
+    // track number cleared, and the current-file record and a heartbeat sent.
     void clear();
 
 signals:

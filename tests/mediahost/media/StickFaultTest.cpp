@@ -207,7 +207,12 @@ TEST_P(StickFaultPulled, LeavesNoTraceAndComesBackWhole)
                 EXPECT_EQ(state.value(key).toInt(), 0) << key;
             spin(3 * options.timings.library.updateTickMs);
         }
-        EXPECT_EQ(fileInfos->last().at(0).value<CurfileInfo>().nameUnits(), 0); // the links' record too
+        // The links' record and heartbeat too: no file, none of none.
+        EXPECT_EQ(fileInfos->last().at(0).value<CurfileInfo>().nameUnits(), 0);
+        const Heartbeat beat = beats->last().at(0).value<Heartbeat>();
+        EXPECT_EQ(beat.trackNumber, 0u);
+        EXPECT_EQ(beat.trackCount, 0u);
+        EXPECT_EQ(beat.lengthSeconds, 0u);
     }
     // Whatever the worker still sends of the stick is not listed.
     ASSERT_TRUE(waitFor([&] { return !probe(*lib).isWalking(); }));
