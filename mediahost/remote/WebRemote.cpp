@@ -1,5 +1,6 @@
 #include "mediahost/remote/WebRemote.h"
 
+#include "mediahost/browse/LocalPath.h"
 #include "mediahost/core/StateKeys.h"
 #include "mediahost/protocol/RemoteAnswer.h"
 #include "mediahost/protocol/WebRoutes.h"
@@ -7,12 +8,13 @@
 
 #include <QDebug>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonObject>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QWebSocket>
 #include <QWebSocketServer>
+
+#include <sys/stat.h>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -30,12 +32,15 @@ struct FileTags {
 FileTags readFileTags(const QString& path)
 {
     FileTags tags;
-    if (!QFileInfo(path).isFile())
+    // By the bytes on the stick: a name that is not UTF-8 is shown readable.
+    const QByteArray local = localPathOf(path);
+    struct stat status {};
+    if (::stat(local.constData(), &status) != 0 || !S_ISREG(status.st_mode))
         return tags;
     AVFormatContext* format = nullptr;
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
-    const QByteArray url = "file:" + QFile::encodeName(path);
+    const QByteArray url = "file:" + local;
     const int opened = avformat_open_input(&format, url.constData(), nullptr, &options);
     av_dict_free(&options);
     if (opened < 0)

@@ -59,9 +59,14 @@ HeadlessChromium::HeadlessChromium()
 HeadlessChromium::~HeadlessChromium()
 {
     page_.abort();
+    // Asked to end, the browser takes its helper processes with it; killed,
+    // they live on and write into the profile after it is removed.
     if (process_.state() != QProcess::NotRunning) {
-        process_.kill();
-        process_.waitForFinished(10000);
+        process_.terminate();
+        if (!process_.waitForFinished(10000)) {
+            process_.kill();
+            process_.waitForFinished(10000);
+        }
     }
 }
 

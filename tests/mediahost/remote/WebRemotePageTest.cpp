@@ -2,6 +2,7 @@
 // real command service: what a finger can hit, what the page says, and that
 // a value the user sets is not taken back by the pushes of older state.
 
+#include "mediahost/browse/FileNameText.h"
 #include "mediahost/core/StateKeys.h"
 #include "mediahost/remote/RemoteService.h"
 #include "mediahost/remote/WebRemote.h"
@@ -11,11 +12,14 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QFile>
 #include <QProcess>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <cstdio>
 
 namespace {
 
@@ -125,6 +129,20 @@ TEST_F(WebRemotePage, ShowsTheFilesOwnTagsAndSpeaksEnglish)
     // Nothing on the page is in another language.
     EXPECT_FALSE(browser.evaluate(QStringLiteral("/[\\u3400-\\u9fff]/.test(document.body.innerText)")).toBool())
         << browser.evaluate(QStringLiteral("document.body.innerText")).toString().toStdString();
+
+    // A name in GBK is shown readable; the tags come from the file its bytes name.
+    {
+        const QString tagged = media.path("sda1/Album/gbk.mp3");
+        ASSERT_TRUE(encodeTagged(tagged, "Fourth Album", "Di Duo"));
+        const QByteArray gbkName("\xb8\xe8.mp3");  // "歌.mp3"
+        const QByteArray onStick = QFile::encodeName(media.path("sda1/Album/")) + gbkName;
+        ASSERT_EQ(::rename(QFile::encodeName(tagged).constData(), onStick.constData()), 0);
+        play(media.path("sda1/Album/") + readableFileName(gbkName), QStringLiteral("未知"));
+        EXPECT_TRUE(waitFor([&] { return shown("album") == "Fourth Album" && shown("artist") == "Di Duo"; }))
+            << shown("meta").toStdString();
+        // Back to a UTF-8 name, which the temporary folder knows how to remove.
+        ::rename(onStick.constData(), QFile::encodeName(tagged).constData());
+    }
 }
 
 TEST_F(WebRemotePage, APushNeverTakesBackTheVolumeTheUserSets)
