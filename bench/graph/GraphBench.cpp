@@ -45,8 +45,9 @@ void BM_GraphRepaint(benchmark::State& state) {
 }
 BENCHMARK(BM_GraphRepaint)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
-void BM_GraphBandDragStep(benchmark::State& state) {
-  GraphRig rig;
+// Band 17's marker dragged up and down, a step per iteration; with a target,
+// the graph is drawn into it after each step.
+void DragBandSteps(GraphRig& rig, benchmark::State& state, QImage* target = nullptr) {
   const QPoint start = rig.g->MarkerOf(17).center();
   QMouseEvent press(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(rig.g, &press);
@@ -55,7 +56,13 @@ void BM_GraphBandDragStep(benchmark::State& state) {
     dy = (dy + 7) % 200;
     QMouseEvent move(QEvent::MouseMove, QPoint(start.x(), 15 + dy), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(rig.g, &move);
+    if (target) rig.g->render(target);
   }
+}
+
+void BM_GraphBandDragStep(benchmark::State& state) {
+  GraphRig rig;
+  DragBandSteps(rig, state);
 }
 BENCHMARK(BM_GraphBandDragStep)->Unit(benchmark::kMicrosecond);
 
@@ -79,16 +86,7 @@ void BM_GraphSumDragStep(benchmark::State& state) {
   rig.g->SetChannel(2);
   rig.g->SetShowPhase(state.range(0) != 0);
   QImage target(rig.g->size(), QImage::Format_RGB32);
-  const QPoint start = rig.g->MarkerOf(17).center();
-  QMouseEvent press(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(rig.g, &press);
-  int dy = 0;
-  for (auto _ : state) {
-    dy = (dy + 7) % 200;
-    QMouseEvent move(QEvent::MouseMove, QPoint(start.x(), 15 + dy), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(rig.g, &move);
-    rig.g->render(&target);
-  }
+  DragBandSteps(rig, state, &target);
 }
 BENCHMARK(BM_GraphSumDragStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -14,15 +14,6 @@ using reference::FirstOrder;
 
 constexpr int kTypes[] = {kLinkwitzRiley, kBessel, kButterworth};
 
-FilterDesign Crossover(int type, int crossoverType, int slope, int hz) {
-  FilterDesign d;
-  d.type = type;
-  d.crossoverType = crossoverType;
-  d.slope = slope;
-  d.frequency = hz;
-  return d;
-}
-
 double At(const Response& r, double hz) {
   const int i = NearestGridIndex(hz);
   EXPECT_EQ(kGridHz[i], hz) << "measuring point must lie on the grid";

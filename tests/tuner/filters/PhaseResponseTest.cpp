@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "tests/tuner/filters/ResponseChecks.h"
 #include "tuner/filters/FilterResponse.h"
 
 namespace filters {
@@ -99,30 +100,21 @@ Analogue BesselLowCascade(const std::vector<std::pair<double, double>>& sections
   };
 }
 
-FilterDesign PhaseCrossover(int type, int crossoverType, int slope, int hz) {
-  FilterDesign d;
-  d.type = type;
-  d.crossoverType = crossoverType;
-  d.slope = slope;
-  d.frequency = hz;
-  return d;
-}
-
 TEST(PhaseResponse, EveryCrossoverKindAndSlopeFollowsItsTransferFunction) {
   for (const CrossoverRow& row : kRows) {
     for (int hz : {80, 1000, 5000}) {
       SCOPED_TRACE(testing::Message() << "slope " << row.slope << ", " << hz << " Hz");
       for (bool high : {true, false}) {
         const int type = high ? kHighPass : kLowPass;
-        ExpectPhaseOf(PhaseCrossover(type, kLinkwitzRiley, row.slope, hz), hz, DampedCascade(high, row.slope, row.linkwitzRiley));
-        ExpectPhaseOf(PhaseCrossover(type, kButterworth, row.slope, hz), hz, DampedCascade(high, row.slope, row.butterworth));
+        ExpectPhaseOf(Crossover(type, kLinkwitzRiley, row.slope, hz), hz, DampedCascade(high, row.slope, row.linkwitzRiley));
+        ExpectPhaseOf(Crossover(type, kButterworth, row.slope, hz), hz, DampedCascade(high, row.slope, row.butterworth));
       }
-      ExpectPhaseOf(PhaseCrossover(kHighPass, kBessel, row.slope, hz), hz / row.besselHighDivisor,
+      ExpectPhaseOf(Crossover(kHighPass, kBessel, row.slope, hz), hz / row.besselHighDivisor,
                     DampedCascade(true, row.slope, row.besselHigh));
       if (row.slope == 0) {
-        ExpectPhaseOf(PhaseCrossover(kLowPass, kBessel, 0, hz), hz, DampedCascade(false, 0, {1.0}));
+        ExpectPhaseOf(Crossover(kLowPass, kBessel, 0, hz), hz, DampedCascade(false, 0, {1.0}));
       } else {
-        ExpectPhaseOf(PhaseCrossover(kLowPass, kBessel, row.slope, hz), hz / row.besselLowDivisor,
+        ExpectPhaseOf(Crossover(kLowPass, kBessel, row.slope, hz), hz / row.besselLowDivisor,
                       BesselLowCascade(row.besselLow));
       }
     }
@@ -138,10 +130,10 @@ TEST(PhaseResponse, CornersTurnByTheTextbookAngles) {
     FilterDesign design;
     double degrees;
   } cases[] = {
-      {PhaseCrossover(kLowPass, kButterworth, 0, 1000), -45},  {PhaseCrossover(kHighPass, kButterworth, 0, 1000), 45},
-      {PhaseCrossover(kLowPass, kButterworth, 1, 1000), -90},  {PhaseCrossover(kHighPass, kButterworth, 1, 1000), 90},
-      {PhaseCrossover(kLowPass, kLinkwitzRiley, 3, 1000), 180}, {PhaseCrossover(kHighPass, kLinkwitzRiley, 3, 1000), 180},
-      {PhaseCrossover(kLowPass, kButterworth, 3, 1000), -180},  {PhaseCrossover(kLowPass, kLinkwitzRiley, 7, 1000), 0},
+      {Crossover(kLowPass, kButterworth, 0, 1000), -45},  {Crossover(kHighPass, kButterworth, 0, 1000), 45},
+      {Crossover(kLowPass, kButterworth, 1, 1000), -90},  {Crossover(kHighPass, kButterworth, 1, 1000), 90},
+      {Crossover(kLowPass, kLinkwitzRiley, 3, 1000), 180}, {Crossover(kHighPass, kLinkwitzRiley, 3, 1000), 180},
+      {Crossover(kLowPass, kButterworth, 3, 1000), -180},  {Crossover(kLowPass, kLinkwitzRiley, 7, 1000), 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "type " << c.design.type << " xover " << c.design.crossoverType << " slope "
@@ -194,7 +186,7 @@ TEST(PhaseResponse, FlatFiltersTurnNothing) {
   off.type = kPeaking;
   off.gain = 6;
   off.inactive = true;
-  for (const FilterDesign& d : {off, PhaseCrossover(kHighPass, kBessel, 3, 20), PhaseCrossover(kLowPass, kBessel, kSlopeOff, 500)}) {
+  for (const FilterDesign& d : {off, Crossover(kHighPass, kBessel, 3, 20), Crossover(kLowPass, kBessel, kSlopeOff, 500)}) {
     for (double degrees : Phase(d)) ASSERT_EQ(degrees, 0.0);
   }
 }
@@ -203,7 +195,7 @@ TEST(PhaseResponse, FlatFiltersTurnNothing) {
 // channel curves cannot disagree.
 TEST(PhaseResponse, ComplexResponseCarriesTheMagnitude) {
   for (int slope = 0; slope < kSlopeOff; ++slope) {
-    const FilterDesign d = PhaseCrossover(kLowPass, kBessel, slope, 2000);
+    const FilterDesign d = Crossover(kLowPass, kBessel, slope, 2000);
     ComplexResponse h;
     ComputeComplexResponse(d, h);
     Response fromComplex, db;

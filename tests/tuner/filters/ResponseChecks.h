@@ -18,6 +18,16 @@ inline Response Compute(const FilterDesign& d) {
   return r;
 }
 
+// A high- or low-pass of the crossover boxes.
+inline FilterDesign Crossover(int type, int crossoverType, int slope, int hz) {
+  FilterDesign d;
+  d.type = type;
+  d.crossoverType = crossoverType;
+  d.slope = slope;
+  d.frequency = hz;
+  return d;
+}
+
 inline void ExpectMatchesReference(const Response& r, const reference::Cascade& ref) {
   for (int i = 0; i < kGridPoints; ++i) {
     const double expected = reference::MagnitudeDb(ref, reference::GridAngle(i));
