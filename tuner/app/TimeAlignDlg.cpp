@@ -16,6 +16,7 @@
 #include "tuner/app/SpeakerPositions.h"
 #include "tuner/model/CKTV_Data.h"
 #include "tuner/model/ValueTables.h"
+#include "tuner/platform/DialogLook.h"
 #include "tuner/platform/Language.h"
 #include "tuner/platform/MessageBox.h"
 
@@ -73,7 +74,7 @@ TimeAlignDlg::TimeAlignDlg(QWidget* parent, std::vector<Row> rows, bool inches)
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
   layout->addWidget(buttons);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
+  platform::look::applyDialogLook(this);
   ShowDelays();
 }
 

@@ -22,6 +22,8 @@ QString dialogStyleSheet() {
              "QPushButton:disabled { color: %5; }"
              "QLineEdit { color: %2; background: #101216; border: 1px solid %3; padding: 3px;"
              " selection-background-color: %4; selection-color: black; }"
+             "QAbstractSpinBox { color: %2; background: #101216;"
+             " selection-background-color: %4; selection-color: black; }"
              "QProgressBar { color: %2; background: #101216; border: 1px solid %3; text-align: center; }"
              "QProgressBar::chunk { background: %4; }")
       .arg(css(kPanel), css(kLabel), css(kPanelEdge), css(kAccent), css(kDimLabel));

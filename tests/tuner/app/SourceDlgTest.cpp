@@ -21,6 +21,7 @@
 #include "tuner/app/MainFormIds.h"
 #include "tuner/app/SourceLoadDlg.h"
 #include "tuner/app/SourceSaveDlg.h"
+#include "tuner/app/TimeAlignDlg.h"
 #include "tuner/app/UpdateDlg.h"
 #include "tuner/app/ViewLink.h"
 #include "tuner/model/CKTV_Data.h"
@@ -187,9 +188,9 @@ TEST_F(SourceDlgTest, FileButtonsSaveTheCurrentPresetAndLoadItBack) {
   EXPECT_EQ(FormPresetName(), "bass");
 }
 
-// Preset load and save, the name entry, the firmware update and the about
-// box share the form's dark look, cannot be resized or maximised, and can
-// be closed.
+// Preset load and save, the name entry, the firmware update, the about box
+// and the distances share the form's dark look, cannot be resized or
+// maximised, and can be closed.
 TEST_F(SourceDlgTest, EveryDialogHasTheFormsLookAFixedSizeAndAClose) {
   char name[InputSourceNameDlg::kCallerBufferSize] = "Rock";
   const std::vector<std::pair<const char*, std::function<QDialog*()>>> dialogs = {
@@ -198,6 +199,7 @@ TEST_F(SourceDlgTest, EveryDialogHasTheFormsLookAFixedSizeAndAClose) {
       {"name", [&] { return new InputSourceNameDlg(view(), name); }},
       {"update", [&] { return new UpdateDlg(*view()); }},
       {"about", [&] { return new AboutSoftDlg(view(), "DSD-770-31EQ-V3.0"); }},
+      {"distances", [&] { return new TimeAlignDlg(view(), {{0, "FL-Tweeter"}, {1, "FR-Tweeter"}}, false); }},
   };
   for (const auto& [what, make] : dialogs) {
     SCOPED_TRACE(what);
