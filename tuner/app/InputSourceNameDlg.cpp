@@ -3,7 +3,6 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QValidator>
 #include <QVBoxLayout>
 
@@ -55,11 +54,7 @@ InputSourceNameDlg::InputSourceNameDlg(QWidget* parent, char* nameBuffer, size_t
 
   auto* label = new QLabel(platform::text2("音效组名:", "Source Name:"), this);
   label->setFont(Resources().font14);
-  auto* buttons = new QDialogButtonBox(this);
-  buttons->addButton(platform::text2("确定", "OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
-  buttons->addButton(platform::text2("取消", "Cancel"), QDialogButtonBox::RejectRole);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  QDialogButtonBox* buttons = platform::look::okCancelButtons(this);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(label);

@@ -4,7 +4,6 @@
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -65,11 +64,7 @@ TimeAlignDlg::TimeAlignDlg(QWidget* parent, std::vector<Row> rows, bool inches)
   grid->addWidget(temperature_, RowCount() + 1, 1);
   connect(temperature_, qOverload<double>(&QDoubleSpinBox::valueChanged), this, &TimeAlignDlg::ShowDelays);
 
-  auto* buttons = new QDialogButtonBox(this);
-  buttons->addButton(platform::text2("确定", "OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
-  buttons->addButton(platform::text2("取消", "Cancel"), QDialogButtonBox::RejectRole);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  QDialogButtonBox* buttons = platform::look::okCancelButtons(this);
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);

@@ -2,7 +2,11 @@
 
 #include <QColor>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QLayout>
+#include <QPushButton>
+
+#include "tuner/platform/Language.h"
 
 namespace platform::look {
 
@@ -40,6 +44,15 @@ void applyDialogLook(QDialog* dialog) {
   } else {
     dialog->setFixedSize(dialog->size());
   }
+}
+
+QDialogButtonBox* okCancelButtons(QDialog* dialog) {
+  auto* buttons = new QDialogButtonBox(dialog);
+  buttons->addButton(text2("确定", "OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
+  buttons->addButton(text2("取消", "Cancel"), QDialogButtonBox::RejectRole);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+  return buttons;
 }
 
 }  // namespace platform::look

@@ -1,12 +1,13 @@
 #pragma once
 // The one look of the tuner's dialogs and message boxes: the main form's dark
 // panel colours, a title bar with a close button and nothing to maximise,
-// and a size fixed to the contents.
+// a size fixed to the contents, and the same OK and Cancel.
 
 #include <QRgb>
 #include <QString>
 
 class QDialog;
+class QDialogButtonBox;
 
 namespace platform::look {
 
@@ -21,5 +22,9 @@ QString dialogStyleSheet();
 
 // Call once the dialog's contents are laid out.
 void applyDialogLook(QDialog* dialog);
+
+// OK (pressed by Enter) and Cancel in the language of the moment, wired to
+// the dialog's accept and reject.
+QDialogButtonBox* okCancelButtons(QDialog* dialog);
 
 }  // namespace platform::look
