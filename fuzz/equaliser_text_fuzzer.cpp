@@ -17,7 +17,8 @@ void CheckImport(std::string_view text)
 {
     const eq::FilterText parsed = eq::ParseFilterText(text);
     const eq::EqImport imported = eq::MapFilters(parsed.filters);
-    if (imported.refused != (parsed.filters.size() > 31))
+    // Refused exactly when nothing or more than the 31 bands would be taken.
+    if (imported.refused != (parsed.filters.empty() || parsed.filters.size() > 31))
         std::abort();
     for (const eq::BandCodes& b : imported.bands) {
         if (b.frequency < eq::kMinBandHz || b.frequency > eq::kMaxBandHz || b.gainCode < eq::kMinGainCode ||
