@@ -20,6 +20,8 @@ namespace {
 
 using eq::BandCodes;
 
+constexpr double kPi = 3.14159265358979323846;  // M_PI is not standard C++ (mingw lacks it)
+
 struct Coefficients {
   double b0, b1, b2, a0, a1, a2;
 };
@@ -27,7 +29,7 @@ struct Coefficients {
 // Peaking and shelving filters with A = 10^(gain/40), w0 = 2 pi f / 96000,
 // alpha = sin(w0) / (2 Q).
 Coefficients Cookbook(const std::string& kind, double hz, double gainDb, double q) {
-  const double A = std::pow(10.0, gainDb / 40), w0 = 2 * M_PI * hz / 96000, c = std::cos(w0);
+  const double A = std::pow(10.0, gainDb / 40), w0 = 2 * kPi * hz / 96000, c = std::cos(w0);
   const double alpha = std::sin(w0) / (2 * q), s = 2 * std::sqrt(A) * alpha;
   if (kind == "PK") return {1 + alpha * A, -2 * c, 1 - alpha * A, 1 + alpha / A, -2 * c, 1 - alpha / A};
   if (kind == "LSC") {
@@ -46,7 +48,7 @@ filters::Response CookbookCurve(const std::string& kind, double hz, double gainD
   const Coefficients k = Cookbook(kind, hz, gainDb, q);
   filters::Response out{};
   for (int i = 0; i < filters::kGridPoints; ++i) {
-    const double phi = std::pow(std::sin(M_PI * filters::kGridHz[i] / 96000), 2);
+    const double phi = std::pow(std::sin(kPi * filters::kGridHz[i] / 96000), 2);
     out[i] = 10 * std::log10(Power(k.b0, k.b1, k.b2, phi) / Power(k.a0, k.a1, k.a2, phi));
   }
   return out;
