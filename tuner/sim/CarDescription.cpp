@@ -22,10 +22,8 @@ struct KindRow {
   double highPassHz, lowPassHz, sensitivityDb;
 };
 constexpr KindRow kKinds[] = {
-    {SpeakerKind::kTweeter, "tweeter", 2000, 30000, -18},
-    {SpeakerKind::kMidrange, "midrange", 200, 9000, -20},
-    {SpeakerKind::kWoofer, "woofer", 45, 4000, -18},
-    {SpeakerKind::kFullRange, "fullrange", 70, 18000, -20},
+    {SpeakerKind::kTweeter, "tweeter", 2000, 30000, -18}, {SpeakerKind::kMidrange, "midrange", 200, 9000, -20},
+    {SpeakerKind::kWoofer, "woofer", 45, 4000, -18},      {SpeakerKind::kFullRange, "fullrange", 70, 18000, -20},
     {SpeakerKind::kSubwoofer, "subwoofer", 22, 400, -14},
 };
 
@@ -54,8 +52,7 @@ struct Reader {
     return true;
   }
 
-  bool OptionalNumber(const json& obj, const char* key, const std::string& where, double lo, double hi,
-                      double& out) {
+  bool OptionalNumber(const json& obj, const char* key, const std::string& where, double lo, double hi, double& out) {
     return !obj.contains(key) || Number(obj[key], where + "." + key, lo, hi, out);
   }
 
@@ -174,8 +171,7 @@ struct Reader {
     }
     return OptionalNumber(j, "noiseDb", "car", -200, 0, car.noiseDb) &&
            Switch(j, "startLatency", 0, kMaxLatencyMs, car.startLatency, car.startLatencyMs) &&
-           Switch(j, "clockDrift", -kMaxDriftPpm, kMaxDriftPpm, car.clockDrift, car.clockDriftPpm) &&
-           Distances(car);
+           Switch(j, "clockDrift", -kMaxDriftPpm, kMaxDriftPpm, car.clockDrift, car.clockDriftPpm) && Distances(car);
   }
 
   bool Distances(const CarDescription& car) {

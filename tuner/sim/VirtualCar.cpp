@@ -68,8 +68,9 @@ std::vector<float> VirtualCar::Play(const std::vector<float>& left, const std::v
       !(extraSeconds >= 0 && extraSeconds <= kMaxExtraSeconds)) {
     return {};
   }
-  const double latency = !car_.startLatency ? 0.0 : car_.startLatencyMs ? *car_.startLatencyMs / 1000
-                                                                          : Uniform() * kMaxStartLatency;
+  const double latency = !car_.startLatency    ? 0.0
+                         : car_.startLatencyMs ? *car_.startLatencyMs / 1000
+                                               : Uniform() * kMaxStartLatency;
   const size_t latency96 = static_cast<size_t>(std::lround(latency * kProcessorRate));
   lastLatency_ = static_cast<double>(latency96) / kProcessorRate;
 
@@ -80,22 +81,23 @@ std::vector<float> VirtualCar::Play(const std::vector<float>& left, const std::v
 
   // The playback's clock runs fast by the drift: its samples reach the
   // processor at rate * (1 + drift).
-  const double playbackRatio = toProcessor / (1 + driftPpm_ * 1e-6);
+  const double playbackRate = rate * (1 + driftPpm_ * 1e-6);
+  const double playbackRatio = kProcessorRate / playbackRate;
   std::vector<std::vector<double>> inputs(kRightInput + 1);
   const std::vector<float>* channels[] = {&left, &right};
   for (int c = 0; c < 2; ++c) {
     std::vector<float> played = *channels[c];
     played.resize(frames, 0.0f);
-    const std::vector<float> at96 =
-        Resample(played, playbackRatio, static_cast<size_t>(std::ceil(frames * playbackRatio)) + kResamplerTail);
+    const std::vector<float> at96 = Resample(played, playbackRate, kProcessorRate,
+                                             static_cast<size_t>(std::ceil(frames * playbackRatio)) + kResamplerTail);
     std::vector<double>& row = inputs[kLeftInput + c];
     row.assign(timeline, 0.0);
     for (size_t n = 0; n < at96.size() && latency96 + n < timeline; ++n) row[latency96 + n] = at96[n];
   }
 
   const std::vector<double> sound = SoundAt(position, inputs);
-  std::vector<float> capture = Resample(std::vector<float>(sound.begin(), sound.end()), 1.0 / toProcessor,
-                                        captureFrames);
+  std::vector<float> capture =
+      Resample(std::vector<float>(sound.begin(), sound.end()), kProcessorRate, rate, captureFrames);
   const double noise = std::pow(10.0, car_.noiseDb / 20);
   for (float& x : capture) x = static_cast<float>(std::clamp(x + noise * Gaussian(), -1.0, 1.0));
   return capture;

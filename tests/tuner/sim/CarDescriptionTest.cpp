@@ -47,7 +47,7 @@ TEST(CarDescriptionTest, OptionalValuesOverrideTheKindAndFixTheRandomOnes) {
   ASSERT_TRUE(sim::CarDescription::Parse(R"({ "speakers": [ { "channel": 4, "kind": "tweeter", "position": [1, 0, 0],
       "highPassHz": 3000, "sensitivityDb": -3 } ], "microphones": [[0, 0, 0]],
       "startLatency": 120, "clockDrift": -40 })",
-                                          car, error))
+                                         car, error))
       << error;
   ASSERT_TRUE(car.speakers[3]);
   EXPECT_EQ(car.speakers[3]->highPassHz, 3000);
@@ -75,8 +75,7 @@ TEST(CarDescriptionTest, AFileThatIsNotACarIsAClearError) {
        "speakers[0].kind: one of tweeter"},
       {R"({"speakers": [{ "channel": 1, "kind": "woofer", "position": [1, 0] }], )" + mic + "}",
        "speakers[0].position"},
-      {R"({"speakers": [{ "channel": 1, "kind": "woofer", "position": [0, 0, 0.01] }], )" + mic + "}",
-       "within 5 cm"},
+      {R"({"speakers": [{ "channel": 1, "kind": "woofer", "position": [0, 0, 0.01] }], )" + mic + "}", "within 5 cm"},
       {R"({"speakers": [{ "channel": 1, "kind": "woofer", "position": [1, 0, 0], "lowPassHz": 20 }], )" + mic + "}",
        "lowPassHz must be above"},
       {"{" + speakers + ", " + mic + R"(, "reflections": [{ "normal": [0, 0, 0], "offset": 1, "gain": 0.5 }]})",

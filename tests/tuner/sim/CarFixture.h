@@ -14,8 +14,8 @@ inline std::string OneSpeakerCarJson(double floorHeight = 0.0, double noiseDb = 
              "microphones": [[0, 0, 1]],
              "reflections": [ { "name": "floor", "normal": [0, 0, 1], "offset": )" +
          std::to_string(floorHeight) + R"(, "gain": 0.5 } ],
-             "noiseDb": )" + std::to_string(noiseDb) +
-         R"(, "startLatency": false, "clockDrift": false })";
+             "noiseDb": )" +
+         std::to_string(noiseDb) + R"(, "startLatency": false, "clockDrift": false })";
 }
 
 inline sim::CarDescription OneSpeakerCar(double floorHeight = 0.0, double noiseDb = -140) {

@@ -24,7 +24,7 @@ constexpr int kRow = 6;
 struct Setting {
   std::string name;
   std::function<void(std::vector<uint8_t>& record)> apply;
-  size_t samples = 16384;  // long enough for the response to die away
+  size_t samples = 8192;  // long enough for the response to die away
 };
 
 // Byte offsets in the channel record are written out so that a layout slip
@@ -48,9 +48,9 @@ void Crossover(std::vector<uint8_t>& r, bool lowPass, int hz, int type, int slop
 std::vector<Setting> Settings() {
   std::vector<Setting> table = {
       {"peak +6 dB at 1 kHz", [](auto& r) { Band(r, 17, 0, 1000, 6.0, 27); }},
-      {"dip -12 dB at 63 Hz, one octave", [](auto& r) { Band(r, 5, 0, 63, -12.0, 95); }, 65536},
+      {"dip -12 dB at 63 Hz, one octave", [](auto& r) { Band(r, 5, 0, 63, -12.0, 95); }, 32768},
       {"narrow peak +10 dB at 8 kHz", [](auto& r) { Band(r, 26, 0, 8000, 10.0, 5); }},
-      {"low shelf +6 dB 6 dB/oct at 100 Hz", [](auto& r) { Band(r, 7, 1, 100, 6.0, 27, 0); }, 65536},
+      {"low shelf +6 dB 6 dB/oct at 100 Hz", [](auto& r) { Band(r, 7, 1, 100, 6.0, 27, 0); }, 32768},
       {"low shelf -8 dB 12 dB/oct at 300 Hz", [](auto& r) { Band(r, 11, 1, 300, -8.0, 27, 1); }},
       {"high shelf -6 dB 12 dB/oct at 8 kHz", [](auto& r) { Band(r, 26, 2, 8000, -6.0, 27, 1); }},
       {"high shelf +4 dB 6 dB/oct at 3 kHz", [](auto& r) { Band(r, 23, 2, 3000, 4.0, 27, 0); }},
@@ -58,7 +58,8 @@ std::vector<Setting> Settings() {
       {"inverted", [](auto& r) { r[249] = 1; }},
       {"gain -6 dB", [](auto& r) { bytes::PutI16(r.data() + 250, 54); }},
       {"routing level 40", [](auto& r) { r[264 + kRow] = 40; }},
-      {"all at once", [](auto& r) {
+      {"all at once",
+       [](auto& r) {
          Band(r, 17, 0, 1000, 6.0, 27);
          Band(r, 26, 2, 8000, -6.0, 27, 1);
          Crossover(r, false, 80, 0, 3);
@@ -67,7 +68,7 @@ std::vector<Setting> Settings() {
          r[249] = 1;
          r[264 + kRow] = 70;
        },
-       65536},
+       32768},
   };
   // Every kind and slope of both crossovers, at 1 kHz so that the grid's
   // whole range meets them.

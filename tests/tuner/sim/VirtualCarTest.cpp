@@ -62,14 +62,29 @@ TEST(VirtualCarTest, CaptureAgreesWithTheResponseAtTheMicrophone) {
     const char* name;
     sim::CarDescription car;
     int position;
+    bool tuned;  // CH1 with a crossover, a peak, a delay and inverted
   };
   sim::CarDescription quietDefault = sim::CarDescription::Default();
   quietDefault.noiseDb = -140;
   quietDefault.startLatency = quietDefault.clockDrift = false;
-  const Case cases[] = {{"one speaker", OneSpeakerCar(), 0}, {"default car", quietDefault, 3}};
+  const Case cases[] = {
+      {"one speaker", OneSpeakerCar(), 0, false},
+      {"one speaker tuned", OneSpeakerCar(), 0, true},
+      {"default car", quietDefault, 3, false},
+  };
   const double frequencies[] = {30, 55, 100, 220, 500, 1000, 2300, 5000, 9000, 14000, 18000, 20000};
   for (const Case& c : cases) {
     ProcessorSimulator processor;
+    if (c.tuned) {
+      std::vector<uint8_t> record = processor.ChannelRecord(0, 0);
+      bytes::PutI16(record.data() + 256, 100);  // high-pass 100 Hz, Linkwitz-Riley 24 dB/oct
+      record[258] = 0;
+      record[259] = 3;
+      bytes::PutI16(record.data() + 8 * 20 + 2, 660);  // band 21 (2 kHz) +6 dB
+      bytes::PutI16(record.data() + 252, 50);
+      record[249] = 1;
+      processor.SetChannelRecord(0, 0, record);
+    }
     sim::VirtualCar car(c.car, processor, 7);
     const std::vector<float> capture = car.Play(Click(kRate / 2), {}, kRate, c.position, 0.1);
     ASSERT_EQ(capture.size(), size_t(kRate / 2 + kRate / 10)) << c.name;
@@ -148,8 +163,7 @@ TEST(VirtualCarTest, BackgroundNoiseHasTheLevelOfTheCarFile) {
     sim::VirtualCar car(OneSpeakerCar(0.0, noiseDb), processor, 3);
     const std::vector<float> capture = car.Play(std::vector<float>(kRate / 5, 0.0f), {}, kRate, 0, 0.0);
     ASSERT_EQ(capture.size(), size_t(kRate / 5));
-    const double power =
-        std::inner_product(capture.begin(), capture.end(), capture.begin(), 0.0) / capture.size();
+    const double power = std::inner_product(capture.begin(), capture.end(), capture.begin(), 0.0) / capture.size();
     EXPECT_NEAR(10 * std::log10(power), noiseDb, 0.3);
   }
 }
