@@ -1,6 +1,7 @@
 // Cost of one capture through the virtual car: a 3 s stereo signal at
 // 48 kHz, as a measurement plays it (one speaker per input) and with the
-// factory routing (every output busy, every band of CH1 active).
+// factory routing (every output busy, every band of CH1 active); and the
+// car's truth on the whole grid.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -58,5 +59,15 @@ void BM_PlayThreeSecondsOneSpeakerPerInput(benchmark::State& state) { Play(state
 void BM_PlayThreeSecondsFactoryRouting(benchmark::State& state) { Play(state, false); }
 BENCHMARK(BM_PlayThreeSecondsOneSpeakerPerInput)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayThreeSecondsFactoryRouting)->Unit(benchmark::kMillisecond);
+
+// The truth on the whole grid, as a measurement compares its result with it.
+void BM_ResponseOnTheGrid(benchmark::State& state) {
+  ProcessorSimulator processor;
+  sim::VirtualCar car(sim::CarDescription::Default(), processor, 1);
+  for (auto _ : state) {
+    for (double hz : filters::kGridHz) benchmark::DoNotOptimize(car.ResponseAtMicrophone(sim::kLeftInput, 0, hz));
+  }
+}
+BENCHMARK(BM_ResponseOnTheGrid)->Unit(benchmark::kMillisecond);
 
 }  // namespace
