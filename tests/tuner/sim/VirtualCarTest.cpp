@@ -118,8 +118,8 @@ TEST(VirtualCarTest, PlaybackStartsWithinThreeHundredMillisecondsAsDrawn) {
     latencies.push_back(latency);
   }
   std::sort(latencies.begin(), latencies.end());
-  EXPECT_LT(std::unique(latencies.begin(), latencies.end()) - latencies.begin(), 5);
-  EXPECT_GT(latencies.back() - latencies.front(), 0.001) << "each playback starts at its own time";
+  EXPECT_EQ(std::unique(latencies.begin(), latencies.end()) - latencies.begin(), 4)
+      << "each playback starts at its own time";
 }
 
 TEST(VirtualCarTest, ThePlaybackClockDriftsAsDrawn) {
@@ -147,6 +147,15 @@ TEST(VirtualCarTest, ThePlaybackClockDriftsAsDrawn) {
 
   sim::CarDescription drawn = OneSpeakerCar();
   drawn.clockDrift = true;
+  double lowest = 0, highest = 0;
+  for (uint64_t seed = 100; seed < 200; ++seed) {
+    const double ppm = sim::VirtualCar(drawn, processor, seed).ClockDriftPpm();
+    lowest = std::min(lowest, ppm);
+    highest = std::max(highest, ppm);
+  }
+  EXPECT_GE(lowest, -100.0);
+  EXPECT_LE(highest, 100.0);
+  EXPECT_GT(highest - lowest, 150.0) << "cars differ in their drift";
   for (uint64_t seed : {11u, 12u}) {
     sim::VirtualCar car(drawn, processor, seed);
     EXPECT_LE(std::abs(car.ClockDriftPpm()), 100.0);
