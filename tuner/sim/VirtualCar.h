@@ -50,7 +50,8 @@ class VirtualCar {
   // The truth: complex pressure at `position` per unit signal on input
   // `input` (6 or 7) at `frequency`, through the live settings, speakers and
   // paths, no latency/drift/noise. 0 for an input or position that does not
-  // exist.
+  // exist. The rate conversions are left out: from 44.1 kHz up they are
+  // flat and linear in phase to beyond 20 kHz.
   std::complex<double> ResponseAtMicrophone(int input, int position, double frequency) const;
   // Seconds: distance / 343.2 + the channel's delay; NaN when the output
   // has no speaker or the position does not exist.
