@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,7 +33,6 @@ TEST(EqFit, InverseOfTenPeakingBandsIsFoundAgain) {
   EXPECT_GT(fit.before.rmsDb, 3.0);
   EXPECT_LE(fit.after.rmsDb, 0.5);
   EXPECT_LE(MaxGainDb(fit.bands), 12.0);
-  ASSERT_TRUE(fit.flatTargetDb.has_value());
   for (size_t b = 1; b < fit.bands.size(); ++b) {
     if (!fit.bands[b].IsFlat()) {
       EXPECT_LE(fit.bands[b - 1].frequency, fit.bands[b].frequency) << "sorted by frequency";
@@ -63,7 +64,9 @@ TEST(EqFit, FitsBetweenTheCrossoversAndTowardsATarget) {
   eq::FitOptions options;
   options.lowHz = 80;
   options.highHz = 2500;
-  const eq::EqFit fit = eq::FitEqualiser(measured, target, options);
+  eq::TargetShape shape;
+  shape.file = target;
+  const eq::EqFit fit = eq::FitEqualiser(measured, shape, options);
   ASSERT_TRUE(fit.Ok()) << fit.error;
   EXPECT_NEAR(fit.before.rmsDb, 0.0, 0.01);
   EXPECT_GE(fit.lowHz, 80);
@@ -115,4 +118,61 @@ TEST(EqFit, NoBoostMeansCutsOnlyStillFitted) {
   EXPECT_GT(fit.before.rmsDb, 3.0);
   EXPECT_LE(fit.after.rmsDb, 0.5) << "the peaks cut down to the troughs";
   EXPECT_LE(MaxGainDb(fit.bands), 0.0);
+}
+
+// Real headphone measurements (see measurements/SOURCES.txt), fitted
+// between crossovers at 30 Hz and 12 kHz. The residual is computed here from
+// the bands through the filter code, against the target at the level the
+// fit chose.
+namespace {
+
+std::vector<ResponsePoint> Measurement(const std::string& name) {
+  std::ifstream in(std::string(EQ_MEASUREMENTS_DIR) + "/" + name);
+  std::stringstream text;
+  text << in.rdbuf();
+  const eq::ResponseText parsed = eq::ParseResponseText(text.str());
+  EXPECT_TRUE(parsed.Ok()) << name << ": " << parsed.error;
+  return parsed.points;
+}
+
+double RmsFrom30HzTo12kHz(const std::vector<ResponsePoint>& measured, const eq::EqFit& fit) {
+  const filters::Response m = eq::ResponseOnGrid(measured);
+  const filters::Response bands = eq::EqualiserResponse(fit.bands);
+  double squares = 0;
+  int n = 0;
+  for (int i = 0; i < filters::kGridPoints; ++i) {
+    if (filters::kGridHz[i] < 30 || filters::kGridHz[i] > 12000) continue;
+    const double e = m[i] + bands[i] - fit.targetLevelDb;
+    squares += e * e;
+    ++n;
+  }
+  return std::sqrt(squares / n);
+}
+
+}  // namespace
+
+TEST(EqFit, RealMeasurementsReachTheAimAndMoreBoostNeverMakesItWorse) {
+  for (const char* name : {"hd600.csv", "m50x.csv", "aria.csv"}) {
+    const std::vector<ResponsePoint> measured = Measurement(name);
+    eq::FitOptions options;
+    options.lowHz = 30;
+    options.highHz = 12000;
+    const eq::EqFit standard = eq::FitEqualiser(measured, {}, options);
+    ASSERT_TRUE(standard.Ok()) << name << ": " << standard.error;
+    EXPECT_LE(RmsFrom30HzTo12kHz(measured, standard), 1.0) << name;
+    EXPECT_NEAR(RmsFrom30HzTo12kHz(measured, standard), standard.after.rmsDb, 1e-9) << name << ": as reported";
+
+    double previous = 1e9;
+    for (double limit : {0.0, 3.0, 6.0, 20.0}) {
+      options.maxBoostDb = limit;
+      const eq::EqFit fit = eq::FitEqualiser(measured, {}, options);
+      ASSERT_TRUE(fit.Ok()) << name;
+      const double rms = RmsFrom30HzTo12kHz(measured, fit);
+      EXPECT_LE(rms, previous + 1e-9) << name << " at " << limit << " dB";
+      previous = rms;
+      EXPECT_LE(MaxGainDb(fit.bands), limit) << name;
+      const filters::Response sum = eq::EqualiserResponse(fit.bands);
+      EXPECT_LE(*std::max_element(sum.begin(), sum.end()), limit + 1e-6) << name << " at " << limit << " dB";
+    }
+  }
 }
