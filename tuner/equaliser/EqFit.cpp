@@ -19,8 +19,8 @@ using filters::Response;
 
 constexpr int kFewestFitPoints = 25;  // one octave of grid
 constexpr int kMinCut = -200;         // -20 dB in gain steps of 0.1 dB
-constexpr size_t kPeakCandidates = 4, kDipCandidates = 4;
-constexpr int kRefinePasses = 12;
+constexpr size_t kPeakCandidates = 3, kDipCandidates = 3;
+constexpr int kRefinePasses = 3;
 constexpr int kAddRounds = 3;  // adding again after a refinement freed room
 constexpr int kBoostTries = 8;
 constexpr double kBoostTolerance = 1e-9;
