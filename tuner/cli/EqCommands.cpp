@@ -1,5 +1,6 @@
 #include "tuner/cli/EqCommands.h"
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -14,6 +15,8 @@
 
 namespace cli {
 namespace {
+
+constexpr double kMostShelfDb = 20;
 
 // What the options of one command hold after parsing (CLI11 keeps
 // references), and the files read before connecting.
@@ -102,7 +105,14 @@ int Import(Session& s, const EqArgs& a) {
 int ReadFitFiles(EqArgs& a) {
   if (!ReadResponse(a.file, a.measured)) return kExitRefused;
   if (!a.target.empty() && !ReadResponse(a.target, a.shape.file)) return kExitRefused;
-  if (a.bassShelf.size() == 2) a.shape.bassShelf = eq::BassShelf{a.bassShelf[0], a.bassShelf[1]};
+  if (a.bassShelf.size() == 2) {
+    const eq::BassShelf shelf{a.bassShelf[0], a.bassShelf[1]};
+    if (!(shelf.hz >= eq::kMinBandHz && shelf.hz <= eq::kMaxBandHz && std::abs(shelf.gainDb) <= kMostShelfDb)) {
+      std::fprintf(stderr, "%s\n", tr2("--bass-shelf: 频率 20 - 20000 Hz, 增益 -20 - 20 dB", "--bass-shelf: HZ 20 - 20000, DB -20 - 20"));
+      return kExitUsage;
+    }
+    a.shape.bassShelf = shelf;
+  }
   return kExitDone;
 }
 

@@ -84,7 +84,9 @@ std::vector<std::string> ImportSummary(const ImportPlan& plan, const ChannelCont
   if (plan.graphic) {
     lines.push_back(tr2("第 ", "GraphicEQ (line ") + std::to_string(plan.text.graphic->line) + tr2(" 行的 GraphicEQ, ", ", ") +
                     std::to_string(plan.text.graphic->points.size()) + tr2(" 点) 以 31 段拟合", " points) fitted with the 31 bands"));
-    const std::vector<std::string> fitted = FitSummary(*plan.graphic, {});
+    TargetShape curve;
+    curve.file = plan.text.graphic->points;
+    const std::vector<std::string> fitted = FitSummary(*plan.graphic, curve);
     lines.insert(lines.end(), fitted.begin(), fitted.end());
   }
   for (const MappedFilter& m : plan.mapped.mapped) {

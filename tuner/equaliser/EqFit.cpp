@@ -325,7 +325,7 @@ std::pair<double, double> WorstRange(const Problem& p, const Response& sum, doub
       run += e * e;
       continue;
     }
-    if (run > worst) {
+    if (run > 0 && run > worst) {
       worst = run;
       range = {start, std::max(start, i - 1)};
     }

@@ -176,7 +176,7 @@ TEST(TunerctlEq, GuardRailsAndTheFitsOptions) {
   }
   EXPECT_GE(active, 1);
   EXPECT_LE(active, 8);
-  for (const char* args : {" --bass-shelf 100", " --bands 0", " --bands 32", " --headroom -1"}) {
+  for (const char* args : {" --bass-shelf 100", " --bass-shelf 0 6", " --bass-shelf 100 40", " --bands 0", " --bands 32", " --headroom -1"}) {
     EXPECT_EQ(p.Run("eq fit 2 " + measurement.path + args).status, 2) << args;
   }
 }
