@@ -21,7 +21,7 @@ constexpr int kFewestFitPoints = 25;  // one octave of grid
 constexpr int kMinCut = -200;         // -20 dB in gain steps of 0.1 dB
 constexpr size_t kPeakCandidates = 3, kDipCandidates = 3;
 constexpr int kRefinePasses = 3;
-constexpr int kAddRounds = 3;  // adding again after a refinement freed room
+constexpr int kAddRounds = 2;  // adding again after a refinement freed room
 constexpr int kBoostTries = 8;
 constexpr double kBoostTolerance = 1e-9;
 constexpr double kMaxBoostDb = 20.0;  // the largest gain of a band
@@ -180,7 +180,8 @@ class Fitter {
     double bestCost = s_.cost;
     Response sum{};
     for (int c : Candidates(left)) {
-      for (int width : kTrialWidths) {
+      for (size_t w = 0; w < kTrialWidths.size(); w += 2) {
+        const int width = kTrialWidths[w];
         FitBand b;
         b.centre = c;
         b.width = width;
