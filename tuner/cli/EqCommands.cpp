@@ -161,7 +161,7 @@ void AddEqCommands(Tunerctl& ctl, CLI::App& app) {
 
   auto fitted = std::make_shared<EqArgs>();
   CLI::App* fitCommand = group->add_subcommand(
-      "fit", "choose channel CH's 31 bands so that the measured response approaches the target between its crossovers");
+      "fit", "choose up to 31 bands of channel CH so that the measured response approaches the target between its crossovers");
   AddChannelArgument(fitCommand, *fitted);
   fitCommand->add_option("MEASUREMENT", fitted->file, "frequency response text: Hz and dB a line, * or # comments")
       ->required();
