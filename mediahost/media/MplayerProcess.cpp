@@ -19,11 +19,13 @@ void MplayerProcess::query(const QByteArray& path, const QString& suffix)
           &MplayerProcess::queryProcessEnded);
 }
 
-void MplayerProcess::play(const QByteArray& path, const QString& suffix)
+void MplayerProcess::play(const QByteArray& path, const QString& suffix, int startSeconds)
 {
     endPrevious();
-    start(path, {"-slave", "-quiet", "-zoom", "-vo", "null"}, suffix, &MplayerProcess::readPlaying,
-          &MplayerProcess::playingProcessEnded);
+    QStringList options{"-slave", "-quiet", "-zoom", "-vo", "null"};
+    if (startSeconds > 0)
+        options << QStringLiteral("-ss") << QString::number(startSeconds);
+    start(path, options, suffix, &MplayerProcess::readPlaying, &MplayerProcess::playingProcessEnded);
     frozen_ = false;
 }
 

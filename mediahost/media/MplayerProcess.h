@@ -22,8 +22,8 @@ public:
 
     // Starts the query of `path`, without sound; its answers follow as answered().
     void query(const QByteArray& path, const QString& suffix);
-    // Starts playing `path`.
-    void play(const QByteArray& path, const QString& suffix);
+    // Starts playing `path`, from `startSeconds` on.
+    void play(const QByteArray& path, const QString& suffix, int startSeconds = 0);
     // A line of the slave protocol, when a process runs.
     void send(const QByteArray& command);
 

@@ -4,6 +4,8 @@
 
 #include <QDebug>
 
+#include <utility>
+
 Player::Player(QObject* parent, PlayerTimings timings) : QObject(parent)
 {
     startTimer_.setSingleShot(true);
@@ -26,6 +28,7 @@ void Player::SetFilePath(const QByteArray& path, const QString& suffix)
 {
     path_ = path;
     suffix_ = suffix;
+    externalStartSeconds_ = 0;
     // Nothing learned about the previous file may show for this one.
     bitrate_.clear();
     decoder_.clear();
@@ -168,7 +171,7 @@ void Player::update_Time()
 {
     startTimer_.stop();
     if (!path_.isEmpty())
-        mplayer_.play(path_, suffix_);
+        mplayer_.play(path_, suffix_, std::exchange(externalStartSeconds_, 0));
 }
 
 void Player::externalEnded()
@@ -179,7 +182,16 @@ void Player::externalEnded()
 
 void Player::Playing_pos() { mplayer_.send("get_time_pos\n"); }
 void Player::Playing_percent_pos() { mplayer_.send("get_percent_pos\n"); }
-void Player::Playing_Setpos(int seconds) { mplayer_.seekTo(seconds); }
+void Player::Playing_Setpos(int seconds)
+{
+    // A seek written before the playing process runs would reach the tag
+    // query, or nobody.
+    if (startTimer_.isActive()) {
+        externalStartSeconds_ = seconds;
+        return;
+    }
+    mplayer_.seekTo(seconds);
+}
 void Player::Playing_Fastback(int) { mplayer_.send("seek -2 0\n"); }
 void Player::Playing_Fastforward(int) { mplayer_.send("seek +1 0\n"); }
 void Player::mplayerStop() { mplayer_.pause(); }

@@ -31,6 +31,7 @@ public:
 
     void Playing_pos();
     void Playing_percent_pos();
+    // Before the external player has started, it starts there instead.
     void Playing_Setpos(int seconds);
     void Playing_Fastback(int);
     void Playing_Fastforward(int);
@@ -105,5 +106,6 @@ private:
     QTimer tagTimer_;
     bool playing_ = false;
     QByteArray path_;
+    int externalStartSeconds_ = 0; // where the external player is to start
     PlayerEngine lastEngine_ = PlayerEngine::None; // of the previous file
 };

@@ -7,7 +7,6 @@
 
 void ResumePoint::set(quint8 minute, const QString& path, const QString& deviceId)
 {
-    startMinute_ = minute;
     path_ = path;
     deviceId_ = deviceId;
     record_.minute = minute;
@@ -37,7 +36,7 @@ std::optional<int> ResumePoint::takeSeek()
     if (!seekPending_)
         return std::nullopt;
     seekPending_ = false;
-    return startMinute_ * 60;
+    return savedMinute_ * 60;
 }
 
 const PlayFileinfo& ResumePoint::fileStarted(const MediaObjectInfo& file)

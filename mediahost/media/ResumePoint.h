@@ -21,7 +21,8 @@ public:
     // The kept file on `device`, now mounted: nothing when no file was kept
     // or it is not there. Once taken, the next file's details seek to the minute.
     std::optional<MediaObjectInfo> takeFileOn(const Deviceinformation& device);
-    // Seconds to seek to once, in the first file after takeFileOn.
+    // Seconds to seek to once, in the first file after takeFileOn: the minute
+    // last kept, which at start-up is the DSP's and later the one reached.
     std::optional<int> takeSeek();
 
     // A file has started: the record naming it.
@@ -36,7 +37,6 @@ private:
     PlayFileinfo record_;
     QString path_;
     QString deviceId_;
-    quint8 startMinute_ = 0;
     int savedMinute_ = 0;
     bool seekPending_ = false;
 };

@@ -42,10 +42,13 @@ struct RemoteCommandRow {
     int maxLength;
     bool exact;    // the request must be the prefix itself
     bool answered; // may be answered (a missing folder or an empty search is not)
-    // Number commands: the values the DSP takes; any other is refused like an
-    // unknown command (an unreadable number is 0).
+    // Number commands: the values the DSP takes. Any other, and a value that
+    // is not a plain decimal number, is refused like an unknown command.
     int minValue = 0;
     int maxValue = 0;
+    // Text commands: a value this long is whole, more would only spoil it
+    // (RemoteCommandRow::Unbounded: a text may always go on).
+    int wholeTextLength = Unbounded;
 
     static constexpr int Unbounded = -1;
 };
@@ -62,6 +65,13 @@ QString remoteRequestText(const QByteArray& received);
 std::optional<RemoteCommand> parseRemoteCommand(const QString& request);
 // The same, with the table row that decided.
 const RemoteCommandRow* matchRemoteCommand(const QString& request, RemoteCommand* command);
+
+// Whether more characters could still change what a request that begins
+// with a prefix of the table says. A command without a value cannot grow,
+// nor a number that one more digit would take out of its range or length
+// (or that one more digit could not mend), nor a text as long as its row's
+// whole length; a number that may go on, a path or a search text can.
+bool remoteRequestMayGrow(const QString& request);
 
 // Queries that may be answered (a missing folder or an empty search is not).
 bool expectsAnswer(RemoteCommandKind kind);

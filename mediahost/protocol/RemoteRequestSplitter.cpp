@@ -47,12 +47,19 @@ const RemoteCommandRow* rowStarting(const QByteArray& request)
     return nullptr;
 }
 
-// A command without a value is whole once its prefix is: more bytes could
-// only spoil it.
-bool cannotGrow(const QByteArray& request)
+// A request typed in a terminal ends with its line: "\n", "\r\n", or the
+// "\r" some terminals send alone.
+int lineEnd(const QByteArray& request)
 {
-    const RemoteCommandRow* row = rowStarting(request);
-    return row && row->value == RemoteCommandValue::None;
+    const int cr = request.indexOf('\r');
+    const int lf = request.indexOf('\n');
+    return cr < 0 ? lf : lf < 0 ? cr : std::min(cr, lf);
+}
+
+QString requestUpToLineEnd(const QByteArray& request)
+{
+    const int end = lineEnd(request);
+    return remoteRequestText(end < 0 ? request : request.left(end));
 }
 
 } // namespace
@@ -71,13 +78,14 @@ QStringList RemoteRequestSplitter::feed(const QByteArray& bytes)
     }
     QStringList requests;
     for (std::size_t i = 0; i + 1 < starts.size(); ++i)
-        requests << remoteRequestText(stream.mid(starts[i], starts[i + 1] - starts[i]));
+        requests << requestUpToLineEnd(stream.mid(starts[i], starts[i + 1] - starts[i]));
 
     const QByteArray last = stream.mid(starts.back());
     const int room = int(last.size()) - int(qstrlen(rowStarting(last)->prefix));
     const int partial = partialPrefixAtEnd(last, room);
-    if (cannotGrow(last.chopped(partial))) {
-        requests << remoteRequestText(last.chopped(partial));
+    const QByteArray request = last.chopped(partial);
+    if (lineEnd(request) >= 0 || !remoteRequestMayGrow(remoteRequestText(request))) {
+        requests << requestUpToLineEnd(request);
         held_ = last.right(partial);
     } else {
         held_ = last;
@@ -104,5 +112,5 @@ QStringList RemoteRequestSplitter::takeHeld()
         partial = 0;
     const QByteArray request = held.chopped(partial);
     held_ = held.right(partial);
-    return {remoteRequestText(request)};
+    return {requestUpToLineEnd(request)};
 }

@@ -5,11 +5,16 @@
 // command table begins (the whole prefix, so a path that merely contains
 // "R4" is never cut) and ends where the next begins.
 //
+// A request also ends with its line ("\n" or "\r\n", as nc and telnet send
+// it), which is not part of it.
+//
 // The last request of a read may still grow (a number or a path cut by the
 // network): it is held, and handed out when the next read begins a request
-// or when the transport decides no more is coming (takeHeld()). A request
-// that cannot grow (a query without a value, the mute toggle) is handed out
-// at once, so a client that writes one command at a time is answered at once.
+// or ends its line, or when the transport decides no more is coming
+// (takeHeld()). A request that cannot grow (a query without a value, the
+// mute toggle, a number that is whole: remoteRequestMayGrow) is handed out
+// at once, so a client that writes such commands one at a time is answered
+// at once.
 
 #include <QByteArray>
 #include <QStringList>

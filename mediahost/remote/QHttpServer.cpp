@@ -6,20 +6,13 @@
 
 #include <sys/socket.h>
 
-namespace {
-
-// A superseded connection is no longer read: let the kernel hold back what it
-// still sends instead of buffering it here.
-constexpr qint64 SupersededReadBuffer = 1;
-
-} // namespace
+#include <algorithm>
 
 QHttpServer::QHttpServer(const QString& mediaRoot, QObject* parent)
     : RemoteService(mediaRoot, parent)
 {
-    joinWindow_.setSingleShot(true);
-    joinWindow_.setInterval(JoinWindowMs);
-    connect(&joinWindow_, &QTimer::timeout, this, &QHttpServer::runHeldRequest);
+    restWait_.setSingleShot(true);
+    connect(&restWait_, &QTimer::timeout, this, &QHttpServer::runHeldRequest);
 }
 
 bool QHttpServer::listen(const QHostAddress& address, quint16 port)
@@ -63,16 +56,15 @@ void QHttpServer::supersede(QTcpSocket* socket)
     requests_.reset();
     if (client_ != socket)
         return;
+    client_ = nullptr;
     // Answers it has not read would never be wanted again: free them now.
     if (socket->bytesToWrite() > 0) {
         resetConnection(socket);
         return;
     }
-    disconnect(socket, &QTcpSocket::readyRead, this, &QHttpServer::readRequest);
-    socket->setReadBufferSize(SupersededReadBuffer);
-    superseded_.append(socket);
-    while (superseded_.size() > MaxSupersededConnections)
-        dropConnection(superseded_.first());
+    socket->disconnect(this);
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    socket->disconnectFromHost();
 }
 
 void QHttpServer::dropConnection(QTcpSocket* socket)
@@ -82,9 +74,8 @@ void QHttpServer::dropConnection(QTcpSocket* socket)
     if (client_ == socket) {
         client_ = nullptr;
         requests_.reset();
-        joinWindow_.stop();
+        restWait_.stop();
     }
-    superseded_.removeAll(socket);
     socket->disconnect();
     socket->abort();
     socket->deleteLater();
@@ -116,16 +107,28 @@ void QHttpServer::readRequest()
 {
     if (sender() != client_.data() || client_->bytesAvailable() <= 0)
         return;
-    runRequests(requests_.feed(client_->readAll()));
-    if (!requests_.holdsRequest())
-        joinWindow_.stop();
-    else if (!joinWindow_.isActive())
-        joinWindow_.start(); // not restarted: a client that dribbles is not waited for forever
+    const bool wasHolding = requests_.holdsRequest();
+    const QStringList requests = requests_.feed(client_->readAll());
+    // Handing out requests hands out the one held before.
+    waitForRest(!wasHolding || !requests.isEmpty());
+    runRequests(requests);
+}
+
+// A client that dribbles its request is not waited for forever.
+void QHttpServer::waitForRest(bool newRequest)
+{
+    if (!requests_.holdsRequest()) {
+        restWait_.stop();
+        return;
+    }
+    if (newRequest)
+        restDeadline_.setRemainingTime(MaxRestWaitMs);
+    restWait_.start(int(std::min<qint64>(RestWaitMs, restDeadline_.remainingTime())));
 }
 
 void QHttpServer::runHeldRequest()
 {
-    joinWindow_.stop();
+    restWait_.stop();
     runRequests(requests_.takeHeld());
 }
 

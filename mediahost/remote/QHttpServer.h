@@ -2,14 +2,14 @@
 // The remote command server on TCP 8080: the transport of RemoteService.
 // Despite its name it speaks no HTTP: a client writes a bare command text
 // ("/R4/Get/Currentdata") and gets a bare answer text back. Only the newest
-// connection is served; older ones stay open but are no longer read or
-// answered.
+// connection is served: an older one is closed when a new one comes, so a
+// client that is no longer served knows it.
 
 #include "mediahost/protocol/RemoteRequestSplitter.h"
 #include "mediahost/remote/RemoteService.h"
 
+#include <QDeadlineTimer>
 #include <QHostAddress>
-#include <QList>
 #include <QPointer>
 #include <QTimer>
 
@@ -20,16 +20,16 @@ class QHttpServer : public RemoteService {
     Q_OBJECT
 public:
     static constexpr quint16 DefaultPort = 8080;
-    // Superseded connections kept open; beyond this the oldest is closed, so
-    // a client that keeps connecting cannot use up the process's sockets.
-    static constexpr int MaxSupersededConnections = 16;
     // Answers queued for a client that does not read them: past this the
     // connection is dropped (an answer is always queued when none is waiting,
     // however long), so a client that never reads cannot use up the memory.
     static constexpr qint64 MaxQueuedBytes = 4 * 1024 * 1024;
-    // How long the last request of a read waits for the rest of it, in case
-    // the network cut it; the next read ends the wait at once.
-    static constexpr int JoinWindowMs = 30;
+    // How long a request that may still grow (remoteRequestMayGrow) waits for
+    // the rest of it, in case the network cut it: from its last bytes, and at
+    // most in all from its first. A next command or a line end ends the wait
+    // at once; a request that cannot grow never waits.
+    static constexpr int RestWaitMs = 400;
+    static constexpr int MaxRestWaitMs = 2000;
 
     explicit QHttpServer(const QString& mediaRoot = DefaultMediaRoot,
                          QObject* parent = nullptr);
@@ -60,10 +60,11 @@ private:
     void dropConnection(QTcpSocket* socket);
     void resetConnection(QTcpSocket* socket);
     void supersede(QTcpSocket* socket);
+    void waitForRest(bool newRequest);
 
     QTcpServer* listener_ = nullptr;
     QPointer<QTcpSocket> client_;
-    QList<QTcpSocket*> superseded_;
     RemoteRequestSplitter requests_; // of the current connection
-    QTimer joinWindow_;
+    QTimer restWait_;
+    QDeadlineTimer restDeadline_;
 };

@@ -3,8 +3,9 @@
 # Makes the Debian packages of the build with CPack (into a scratch folder),
 # then checks what they hold: the programs, the unit, the rule, the desktop
 # file and the icon at the paths systemd, udev and the desktop read; that
-# systemd accepts the unit as shipped; and that the shipped mediahost starts
-# with the libzembla beside it.
+# systemd accepts the unit as shipped; that the shipped mediahost starts
+# with the libzembla beside it; and that lintian finds neither an error nor
+# a warning in any package.
 set -eu
 build=$(realpath "$1")
 shift
@@ -121,5 +122,25 @@ if [ -z "${parts##* tuner *}" ]; then
                 || fail "desktop-file-validate rejects the desktop file"
         fi
     fi
+fi
+
+# Every program on the PATH has its manual page; lintian checks that and the rest.
+for deb in "$work"/packages/*.deb; do
+    name=$(dpkg-deb -f "$deb" Package)
+    for program in $(sed -n 's|^-rwx.* \./usr/bin/||p' "$work/$name.list"); do
+        expect "$name" '-rw-r--r--' "usr/share/man/man1/$program.1.gz"
+    done
+done
+if command -v lintian >/dev/null; then
+    for deb in "$work"/packages/*.deb; do
+        name=$(dpkg-deb -f "$deb" Package)
+        if lintian --fail-on error,warning "$deb" >"$work/lintian-$name.log" 2>&1; then
+            echo "ok: lintian finds no error and no warning in $name"
+        else
+            cat "$work/lintian-$name.log"; fail "lintian finds errors or warnings in $name"
+        fi
+    done
+else
+    fail "lintian is not installed (scripts/install-deps installs it)"
 fi
 exit $failed

@@ -217,6 +217,80 @@ TEST_F(PlayControl, AResumedFileNotYetListedKeepsItsOwnResumeRecord)
     EXPECT_EQ(record.last().at(0).value<PlayFileinfo>().pathText(), mp("sdb1/.later/concert.flac"));
 }
 
+// A stick pulled and put back: its file goes on at the minute reached, the
+// one last written to the DSP, not at the minute the DSP gave at start-up;
+// on the library stream and on the external player alike.
+class ResumeAfterPull : public PlayControl, public ::testing::WithParamInterface<const char*> {
+protected:
+    bool external() const { return QLatin1String(GetParam()) == QLatin1String("ogg"); }
+    QString file(const char* name) const { return mp(QStringLiteral("sda1/%1.%2").arg(name, GetParam())); }
+
+    void plug(MusicBox& lib, bool in)
+    {
+        box.setLsblk(in ? MediaSandbox::lsblkLine("sda1", "vfat", "CAR", Uuid, mp("sda1")) : QString());
+        ASSERT_TRUE(MediaSandbox::scan(lib));
+    }
+    // Where the player is in `path` once it plays it on its engine and the
+    // position has moved past `atLeast`.
+    int positionIn(MusicBox& lib, const QString& path, int atLeast)
+    {
+        Player* player = probe(lib).player();
+        int position = -1;
+        EXPECT_TRUE(waitFor([&] {
+            if (probe(lib).current().filePath != path)
+                return false;
+            if (external())
+                position = player->engine() == PlayerEngine::External && player->mplayerPid() != 0
+                    ? server->field("Playbacktime").toInt() : -1;
+            else
+                position = player->engine() == PlayerEngine::Library && player->isStreamActive()
+                    ? int(player->streamPosition()) : -1;
+            return position >= atLeast;
+        })) << path.toStdString() << " at " << position;
+        return position;
+    }
+    void moveTo(MusicBox& lib, int seconds)
+    {
+        if (external())
+            probe(lib).player()->Playing_Setpos(seconds);
+        else
+            probe(lib).player()->setStreamPosition(seconds);
+    }
+};
+
+TEST_P(ResumeAfterPull, GoesOnAtTheMinuteReached)
+{
+    // Long files at a low rate, quick to make.
+    QDir().mkpath(mp("sda1"));
+    for (const auto& [name, seconds] : {std::pair{"a", 200}, std::pair{"b", 150}})
+        ASSERT_TRUE(fixtures::encodeTone(file(name).toStdString(), fixtures::Tone{440, double(seconds), 8000}));
+    box.setLsblk(QString());
+    server = new QHttpServer(box.mediaRoot());
+    MusicBox lib(options, nullptr, server);
+    minutes = std::make_unique<QSignalSpy>(&lib, &MusicBox::DspsavesendTimerdata);
+    lib.setResumePoint(2, file("a"), Uuid);
+
+    // At start-up, the DSP's minute.
+    ASSERT_NO_FATAL_FAILURE(plug(lib, true));
+    EXPECT_LT(positionIn(lib, file("a"), 120), 180);
+    moveTo(lib, 3 * 60 + 5);
+    ASSERT_TRUE(waitFor([&] { return !minutesWritten().empty() && minutesWritten().back() == 3; }));
+
+    ASSERT_NO_FATAL_FAILURE(plug(lib, false));
+    ASSERT_NO_FATAL_FAILURE(plug(lib, true));
+    EXPECT_LT(positionIn(lib, file("a"), 180), 200);
+
+    // The next file starts at minute 0, and comes back there.
+    lib.NextSong();
+    EXPECT_EQ(minutesWritten().back(), 0);
+    positionIn(lib, file("b"), 3);
+    ASSERT_NO_FATAL_FAILURE(plug(lib, false));
+    ASSERT_NO_FATAL_FAILURE(plug(lib, true));
+    EXPECT_LT(positionIn(lib, file("b"), 1), 60);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ResumeAfterPull, ::testing::Values("flac", "ogg"));
+
 TEST_F(PlayControl, TheExternalPlayerAtItsEndMovesOn)
 {
     tone("sda1/1.ogg", 60);

@@ -79,6 +79,33 @@ TEST(ResumePoint, SeeksToTheKeptMinuteOnceAndKeepsWhatStarts)
     EXPECT_EQ(resume.savedMinute(), 0);
 }
 
+// Once files have played, a later arrival of the stick seeks to the minute
+// last written, not to the one the DSP gave at start-up.
+TEST(ResumePoint, ALaterArrivalSeeksToTheMinuteLastWritten)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("sda1"))));
+    QFile song(root.filePath(QStringLiteral("sda1/x.mp3")));
+    ASSERT_TRUE(song.open(QIODevice::WriteOnly));
+    const Deviceinformation stick{"sda1", "vfat", "", "U-2", root.filePath(QStringLiteral("sda1"))};
+    const MediaObjectInfo x{"x.mp3", song.fileName(), "mp3", "U-2"};
+
+    ResumePoint resume(root.path());
+    resume.set(2, song.fileName(), QStringLiteral("U-2"));
+    ASSERT_TRUE(resume.takeFileOn(stick));
+    EXPECT_EQ(resume.takeSeek(), 2 * 60);
+
+    resume.fileStarted(x);
+    resume.minuteZero();
+    ASSERT_TRUE(resume.takeFileOn(stick));
+    EXPECT_EQ(resume.takeSeek(), 0);
+
+    resume.fileStarted(x);
+    ASSERT_TRUE(resume.positionReached(65));
+    ASSERT_TRUE(resume.takeFileOn(stick));
+    EXPECT_EQ(resume.takeSeek(), 60);
+}
+
 // The kept path is the text the file was shown by; on the stick its folder
 // is GBK and its name Latin-1.
 TEST(ResumePoint, FindsAKeptFileWhoseNamesAreNotUtf8)

@@ -131,7 +131,7 @@ TEST_F(RemoteServer, UnansweredRequestsStaySilent)
     mediaList = {{"Abc.flac", root.filePath("sda1/Abc.flac"), "flac", "U1"}};
     auto client = connectClient();
     const QByteArray silent[] = {
-        "/R4/Get/Currentdata\n",
+        "/R4/Get/Currentdata\t",
         "/R4/Get/Nothing",
         "/R4/Get/Folder" + root.filePath("missing/").toUtf8(),
         "/R4/Get/Search/abc",
@@ -199,9 +199,13 @@ TEST_F(RemoteServer, SetCommandsRaiseTheirSignalsWithTheirValues)
     QObject::connect(server.get(), &QHttpServer::SetMute, [&] { record("mute"); });
     auto client = connectClient();
 
-    // Values out of range are refused like unknown commands: nothing raised.
+    // Values out of range, and values that are no number, are refused like
+    // unknown commands: nothing raised.
     for (const QByteArray& r : {QByteArray("/R4/Set/Systemvolume/:30"), QByteArray("/R4/Set/Systemvolume/:999"),
-                                QByteArray("/R4/Set/Systemvolume/:-5"), QByteArray("/R4/Set/Soundsource/5"),
+                                QByteArray("/R4/Set/Systemvolume/:-5"), QByteArray("/R4/Set/Systemvolume/:abc"),
+                                QByteArray("/R4/Set/Systemvolume/:1e3"), QByteArray("/R4/Set/Systemvolume/:"),
+                                QByteArray("/R4/Set/Systemvolume/:0x10"), QByteArray("/R4/Set/Soundsource/x"),
+                                QByteArray("/R4/Set/Playbackmode/x"), QByteArray("/R4/Set/Soundsource/5"),
                                 QByteArray("/R4/Set/Soundsource/7"), QByteArray("/R4/Set/Playbackmode/9"),
                                 QByteArray("/R4/Set/Playbackmode/4"), QByteArray("/R4/Set/Playbackstatus/2"),
                                 QByteArray("/R4/Set/File/m/a b.mp3"), QByteArray("/R4/Set/Mute/")})
@@ -256,37 +260,64 @@ TEST_F(RemoteServer, SearchFindsCaseSensitiveSubstrings)
     EXPECT_TRUE(found[0].toObject().value("FileType").toBool());
 
     EXPECT_EQ(arrayOf(ask(*client, "/R4/Get/Search/", RemoteCommandKind::Search), 15).size(), 2);
-    expectSilence(*client, "/R4/Get/Search/abc\n");
-    EXPECT_EQ(searched, QStringList({"abc", "", "abc\n"}));
+    // Typed in a terminal: the line end is not part of the text.
+    EXPECT_EQ(arrayOf(ask(*client, "/R4/Get/Search/abc\r\n", RemoteCommandKind::Search), 15).size(), 1);
+    EXPECT_EQ(searched, QStringList({"abc", "", "abc"}));
 }
 
-TEST_F(RemoteServer, OnlyTheNewestConnectionIsServed)
+// Only the newest connection is served, and an older one is closed when a
+// newer one comes, so that its client knows to connect again.
+TEST_F(RemoteServer, AnOlderConnectionIsClosedWhenANewerOneComes)
 {
     int mutes = 0;
     QObject::connect(server.get(), &QHttpServer::SetMute, [&] { ++mutes; });
-    auto first = connectClient();
-    auto second = connectClient();
-    EXPECT_EQ(connections, 2); // GetSysData for each
-
-    first->socket.write("/R4/Set/Mute/");
-    ASSERT_TRUE(first->socket.waitForBytesWritten(WaitMs));
-    ask(*second, "/R4/Get/Currentdata", RemoteCommandKind::Currentdata);
-    ask(*second, "/R4/Get/Currentdata", RemoteCommandKind::Currentdata);
-    EXPECT_EQ(mutes, 0);
-    EXPECT_TRUE(first->received.isEmpty());
-    EXPECT_EQ(first->socket.state(), QAbstractSocket::ConnectedState);
+    std::vector<std::unique_ptr<Client>> clients;
+    for (int i = 0; i < 20; ++i) {
+        clients.push_back(connectClient());
+        if (i > 0) {
+            EXPECT_TRUE(waitFor([&] { return clients[i - 1]->socket.state() == QAbstractSocket::UnconnectedState; }))
+                << i;
+        }
+    }
+    EXPECT_EQ(connections, 20); // GetSysData for each
+    ask(*clients.back(), "/R4/Get/Currentdata", RemoteCommandKind::Currentdata);
+    EXPECT_EQ(clients.back()->socket.state(), QAbstractSocket::ConnectedState);
+    send(*clients.back(), "/R4/Set/Mute/");
+    EXPECT_EQ(mutes, 1);
 }
 
-TEST_F(RemoteServer, ManySupersededConnectionsDoNotPileUp)
+// The network may cut a command anywhere and bring the rest later: the
+// server waits for it, and a line end says at once that a command is whole.
+TEST_F(RemoteServer, ACommandCutInsideItsValueWaitsForTheRest)
 {
-    std::vector<std::unique_ptr<Client>> clients;
-    for (int i = 0; i < QHttpServer::MaxSupersededConnections + 4; ++i)
-        clients.push_back(connectClient());
-    // The oldest ones were closed; the newest is still served.
-    EXPECT_TRUE(waitFor([&] { return clients[0]->socket.state() == QAbstractSocket::UnconnectedState; },
-                                WaitMs));
-    EXPECT_EQ(clients[4]->socket.state(), QAbstractSocket::ConnectedState);
-    ask(*clients.back(), "/R4/Get/Currentdata", RemoteCommandKind::Currentdata);
+    makeFile("sda1/Live/a.flac");
+    QList<int> volumes;
+    QObject::connect(server.get(), &QHttpServer::SetSysVol, [&](quint8 v) { volumes << v; });
+    auto client = connectClient();
+    auto cutWrite = [&](const QByteArray& first, const QByteArray& rest) {
+        client->received.clear();
+        client->socket.write(first);
+        ASSERT_TRUE(client->socket.waitForBytesWritten(WaitMs));
+        spin(100); // the gap a slow network leaves
+        client->socket.write(rest);
+    };
+
+    cutWrite("/R4/Set/Systemvolume/:", "55");
+    ASSERT_TRUE(waitFor([&] { return !volumes.isEmpty(); }));
+    cutWrite("/R4/Set/Systemvolume/:5", "5/R4/Get/Currentdata");
+    ASSERT_TRUE(waitFor([&] { return RemoteAnswer::isComplete(RemoteCommandKind::Currentdata, client->received); }));
+    EXPECT_EQ(volumes, (QList<int>{55, 55}));
+
+    const QByteArray folder = "/R4/Get/Folder" + root.filePath("sda1/Live/").toUtf8();
+    cutWrite(folder.left(folder.size() - 6), folder.right(6));
+    ASSERT_TRUE(waitFor([&] { return RemoteAnswer::isComplete(RemoteCommandKind::Folder, client->received); }));
+    EXPECT_EQ(arrayOf(client->received).first().toObject().value("FileName").toString(), QStringLiteral("a.flac"));
+
+    // As typed in nc or telnet.
+    EXPECT_EQ(arrayOf(ask(*client, folder + "\r\n", RemoteCommandKind::Folder)).size(), 1);
+    EXPECT_TRUE(ask(*client, "/R4/Get/Currentdata\n", RemoteCommandKind::Currentdata).startsWith("/R4/Get/Currentdata {"));
+    send(*client, "/R4/Set/Systemvolume/:7\r\n");
+    EXPECT_EQ(volumes.last(), 7);
 }
 
 // A phone that sends commands and never reads the answers.

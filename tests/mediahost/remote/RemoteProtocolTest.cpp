@@ -73,19 +73,61 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"/R4/Set/Soundsource/-1", false, Kind::Soundsource, "", 0},
         ParseCase{"/R4/Set/Soundsource/12345", false, Kind::Soundsource, "", 0},
         ParseCase{"/R4/Set/Soundsource/123456", false, Kind::Soundsource, "", 0},
-        ParseCase{"/R4/Set/Soundsource/x", true, Kind::Soundsource, "", 0},
         ParseCase{"/R4/Set/Playbackstatus/3", true, Kind::Playbackstatus, "3", 0},
         ParseCase{"/R4/Set/Playbackmode/4", true, Kind::Playbackmode, "", 4},
         ParseCase{"/R4/Set/Playbackmode/7", false, Kind::Playbackmode, "", 0},
         ParseCase{"/R4/Set/Playbackmode/9", false, Kind::Playbackmode, "", 0},
         ParseCase{"/R4/Set/Playbackmode/256", false, Kind::Playbackmode, "", 0},
-        ParseCase{"/R4/Set/Playbackmode/", true, Kind::Playbackmode, "", 0},
         ParseCase{"/R4/Set/Mute/", true, Kind::Mute, "", 0},
+        // A number is plain decimal digits: anything else is refused like a
+        // value out of range, never read as 0.
+        ParseCase{"/R4/Set/Systemvolume/:007", true, Kind::Systemvolume, "", 7},
+        ParseCase{"/R4/Set/Systemvolume/:99999999999999999999", false, Kind::Systemvolume, "", 0},
+        ParseCase{"/R4/Set/Playbackmode/00000000000000000000000000003", true, Kind::Playbackmode, "", 3},
+        ParseCase{"/R4/Set/Playbackmode/99999999999999999999", false, Kind::Playbackmode, "", 0}));
+
+// Texts in the place of a number, each refused by every number command (the
+// TCP server and the web page run requests through this one reader).
+class NotANumber : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(NotANumber, IsRefusedByEveryNumberCommand)
+{
+    const QString value = QString::fromUtf8(GetParam());
+    for (const QString& request : {"/R4/Set/Systemvolume/:" + value, "/R4/Set/Soundsource/" + value,
+                                   "/R4/Set/Playbackmode/" + value})
+        EXPECT_FALSE(parseRemoteCommand(request).has_value()) << request.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, NotANumber,
+                         ::testing::Values("abc", "x", "", "1e3", "0x10", "+3", "-0", " 3", "3 ", "3\n", "3x", "1.5",
+                                           "٣", "３"));
+
+TEST(WholeRequest, NumbersAreWholeWhenNoFurtherDigitCouldBeTaken)
+{
+    const struct {
+        const char* request;
+        bool mayGrow;
+    } cases[] = {
+        {"/R4/Set/Systemvolume/", true},   {"/R4/Set/Systemvolume/:", true}, {"/R4/Set/Systemvolume/:5", true},
+        {"/R4/Set/Systemvolume/:12", true}, {"/R4/Set/Systemvolume/:13", false},
+        {"/R4/Set/Systemvolume/:120", false}, {"/R4/Set/Systemvolume/:0", false},
+        {"/R4/Set/Systemvolume/:x", false}, {"/R4/Set/Soundsource/", true}, {"/R4/Set/Soundsource/5", false},
+        {"/R4/Set/Soundsource/0", false}, {"/R4/Set/Playbackmode/3", false},
+        {"/R4/Set/Playbackstatus/", true}, {"/R4/Set/Playbackstatus/2", false},
+        {"/R4/Get/Folder/run/media/", true}, {"/R4/Get/Search/ab", true}, {"/R4/Set/File/a.mp", true},
+        {"/R4/Get/Currentdata", false}, {"/R4/Set/Mute/", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(remoteRequestMayGrow(QString::fromUtf8(c.request)), c.mayGrow) << c.request;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    More, CommandTable,
+    ::testing::Values(
         // A prefix anywhere in the text counts; the first in table order wins.
         ParseCase{"xx/R4/Set/Mute/", true, Kind::Mute, "", 0},
         ParseCase{"/R4/Get/Search//R4/Set/Mute/", true, Kind::Search, "/R4/Set/Mute/", 0},
-        ParseCase{"/R4/Set/Unknown/1", false, Kind::Mute, "", 0},
-        ParseCase{"", false, Kind::Mute, "", 0}));
+        ParseCase{"/R4/Set/Unknown/1", false, Kind::Mute, "", 0}, ParseCase{"", false, Kind::Mute, "", 0}));
 
 TEST(RequestText, IsUtf8UpToTheFirstZeroByte)
 {
@@ -210,7 +252,9 @@ TEST(RemoteService, RunsCommandTextsWithoutATransport)
 TEST(RemoteService, EveryRowOfTheTableParsesItsPrefix)
 {
     for (const RemoteCommandRow& row : remoteCommandTable()) {
-        const QString request = QLatin1String(row.prefix) + QString(qMax(0, row.minLength - int(qstrlen(row.prefix))), QLatin1Char('1'));
+        // Long enough for its length condition and, for a value, one character of it.
+        const int length = qMax(row.minLength, row.value == RemoteCommandValue::None ? 0 : row.valueAt + 1);
+        const QString request = QLatin1String(row.prefix) + QString(qMax(0, length - int(qstrlen(row.prefix))), QLatin1Char('1'));
         const std::optional<RemoteCommand> command = parseRemoteCommand(request);
         ASSERT_TRUE(command.has_value()) << row.prefix;
         EXPECT_EQ(command->kind, row.kind) << row.prefix;

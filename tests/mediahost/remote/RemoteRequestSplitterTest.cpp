@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"threeInOneRead", {"/R4/Set/Mute//R4/Set/Playbackmode/3/R4/Get/Currentdata"},
                   {"/R4/Set/Mute/", "/R4/Set/Playbackmode/3", Current}, false},
         // A value may still grow: held until the next request or the end.
-        SplitCase{"numberCutAcrossReads", {"/R4/Set/Systemvolume/:3", "0"}, {"/R4/Set/Systemvolume/:30"}, true},
+        SplitCase{"numberCutAcrossReads", {"/R4/Set/Systemvolume/:1", "0"}, {"/R4/Set/Systemvolume/:10"}, true},
         SplitCase{"prefixCutAcrossReads", {"/R4/Set/Systemvol", "ume/:40/R4/Get/Curr", "entdata"},
                   {"/R4/Set/Systemvolume/:40", Current}, false},
         SplitCase{"cutRightAfterACommandWithoutValue", {"/R4/Set/Mute//R4/Ge", "t/Currentdata"},
@@ -60,9 +60,17 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"folderEndingInR4", {"/R4/Get/Folder/m/R4/"}, {"/R4/Get/Folder/m/R4/"}, true},
         SplitCase{"junkBeforeARequest", {"hello/R4/Set/Mute/"}, {"/R4/Set/Mute/"}, false},
         SplitCase{"junkAlone", {"hello world", "more"}, {}, false},
-        // A wrong query stays one wrong request, as in a read of its own.
-        SplitCase{"queryWithALineFeed", {"/R4/Get/Currentdata\n/R4/Set/Mute/"},
-                  {"/R4/Get/Currentdata\n", "/R4/Set/Mute/"}, false},
+        // A line end, as a terminal sends it, ends a request and is not part of it.
+        SplitCase{"queryWithALineFeed", {"/R4/Get/Currentdata\n/R4/Set/Mute/"}, {Current, "/R4/Set/Mute/"}, false},
+        SplitCase{"valueEndingItsLine", {"/R4/Set/Systemvolume/:5\r\n"}, {"/R4/Set/Systemvolume/:5"}, false},
+        SplitCase{"searchEndingItsLine", {"/R4/Get/Search/ab\n"}, {"/R4/Get/Search/ab"}, false},
+        SplitCase{"lineEndCutFromItsLine", {"/R4/Get/Folder/m/\r", "\n/R4/Get/Curr", "entdata\r\n"},
+                  {"/R4/Get/Folder/m/", Current}, false},
+        // A number that no further digit could keep is whole at once.
+        SplitCase{"wholeNumbers", {"/R4/Set/Systemvolume/:30", "/R4/Set/Soundsource/5", "/R4/Set/Playbackmode/4"},
+                  {"/R4/Set/Systemvolume/:30", "/R4/Set/Soundsource/5", "/R4/Set/Playbackmode/4"}, false},
+        SplitCase{"numberCutInsideItsValue", {"/R4/Set/Systemvolume/:5", "5"}, {"/R4/Set/Systemvolume/:55"}, false},
+        SplitCase{"notANumberWaitsForNothing", {"/R4/Set/Soundsource/x"}, {"/R4/Set/Soundsource/x"}, false},
         SplitCase{"zeroByteEndsTheText", {QByteArray("/R4/Get/Search/ab") + '\0' + "cd/R4/Set/Mute/"},
                   {"/R4/Get/Search/ab", "/R4/Set/Mute/"}, false}),
     [](const ::testing::TestParamInfo<SplitCase>& i) { return std::string(i.param.name); });
