@@ -1,0 +1,79 @@
+#include "tuner/measure/SweepAnalysis.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "tuner/measure/CaptureCheck.h"
+#include "tuner/measure/ImpulseAnalysis.h"
+#include "tuner/model/Globals.h"
+
+namespace measure {
+namespace {
+
+constexpr double kLeastImpulseOverNoiseDb = 20;
+// Where an impulse response's noise is taken, after its peak: a car's
+// reverberation has died away, and the other sweep's trace (half a second
+// away at least) has not come yet.
+constexpr double kNoiseFromSeconds = 0.2, kNoiseUntilSeconds = 0.4;
+
+// Samples [start, start + length) of a circular impulse response.
+std::vector<double> Cut(const std::vector<double>& ir, long start, long length) {
+  std::vector<double> out(length);
+  const long n = static_cast<long>(ir.size());
+  for (long i = 0; i < length; ++i) out[i] = ir[((start + i) % n + n) % n];
+  return out;
+}
+
+// The peak of an impulse response over the RMS of the span from `after`
+// to `until` seconds after the peak (past its decay, before anything else
+// can arrive), in dB.
+double PeakOverNoiseDb(const std::vector<double>& ir, int rate, double after, double until) {
+  const size_t peakAt = StrongestSample(ir);
+  const size_t from = std::min(ir.size(), peakAt + static_cast<size_t>(after * rate));
+  const size_t to = std::min(ir.size(), peakAt + static_cast<size_t>(until * rate));
+  double power = 0;
+  for (size_t i = from; i < to; ++i) power += ir[i] * ir[i];
+  const double noise = std::sqrt(power / std::max<size_t>(1, to - from));
+  return 20 * std::log10(std::max(std::fabs(ir[peakAt]), 1e-30) / std::max(noise, 1e-30));
+}
+
+}  // namespace
+
+SweepAnalyser::SweepAnalyser(const SweepSettings& settings)
+    : settings_(settings),
+      signal_(MakeMeasurementSignal(settings)),
+      measured_(signal_.left, settings.rate, signal::kSweepLowHz, signal::kSweepHighHz),
+      reference_(signal_.right, settings.rate, signal::kReferenceLowHz, signal::kReferenceHighHz) {}
+
+bool SweepAnalyser::Analyse(const std::vector<float>& capture, SweepMeasurement& out, std::string& error) {
+  const int rate = settings_.rate;
+  error = CaptureProblem(capture, signal_.left.size(), static_cast<size_t>(signal::kLeadSeconds * 0.8 * rate));
+  if (!error.empty()) return false;
+
+  // Only the part of the reference's response before the measured sweep can
+  // arrive holds its direct sound.
+  std::vector<double> referenceIr = reference_.Deconvolve(capture);
+  referenceIr.resize(std::min(referenceIr.size(), static_cast<size_t>(rate) * 2));
+  const auto referenceAt = DirectArrival(referenceIr, rate, signal::kReferenceLowHz, signal::kReferenceHighHz);
+  if (!referenceAt || PeakOverNoiseDb(referenceIr, rate, kNoiseFromSeconds, kNoiseUntilSeconds) < kLeastImpulseOverNoiseDb) {
+    error = tr2("未听到定时参考声: 参考扬声器是否在发声?", "the timing reference was not heard: is the reference speaker playing?");
+    return false;
+  }
+  const long start = std::lround((*referenceAt - kImpulseLeadSeconds) * rate);
+  const long length = std::lround(kImpulseSeconds * rate);
+  const std::vector<double> whole = measured_.Deconvolve(capture);
+  out.rate = rate;
+  out.impulse = Cut(whole, start, length);
+  out.reference = Cut(referenceIr, start, length);
+  out.signalToNoiseDb = PeakOverNoiseDb(out.impulse, rate, kNoiseFromSeconds, kNoiseUntilSeconds);
+  const auto arrival = DirectArrival(out.impulse, rate, signal::kSweepLowHz, signal::kSweepHighHz);
+  if (!arrival || out.signalToNoiseDb < kLeastImpulseOverNoiseDb) {
+    error = tr2("未听到被测通道", "the measured channel was not heard");
+    return false;
+  }
+  out.arrivalSeconds = *arrival + static_cast<double>(start) / rate - *referenceAt;
+  out.peakDbfs = LevelsOf(capture).peakDbfs;
+  return true;
+}
+
+}  // namespace measure
