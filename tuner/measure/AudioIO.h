@@ -42,5 +42,6 @@ class AudioIO {
 };
 
 std::string CancelledText();
+std::string DeviceLostText();
 
 }  // namespace measure

@@ -145,7 +145,7 @@ bool PortAudioIO::PlayAndRecord(const StereoSignal& signal, int rate, double ext
   }
   if (lost || t.recorded < t.total) {
     capture.resize(t.recorded);
-    error = tr2("扫频中声音设备停止了", "the sound device stopped during the sweep");
+    error = DeviceLostText();
     return false;
   }
   return true;
