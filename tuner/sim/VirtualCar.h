@@ -13,6 +13,7 @@
 #include <random>
 #include <vector>
 
+#include "tuner/sim/AcousticPath.h"
 #include "tuner/sim/CarDescription.h"
 #include "tuner/sim/ProcessorOutput.h"
 #include "tuner/sim/ProcessorSimulator.h"
