@@ -9,11 +9,12 @@
 namespace measure {
 namespace {
 
-constexpr double kLeadSeconds = 0.010;    // window start before the strongest sample
-constexpr double kWindowSeconds = 0.060;  // direct sound and early reflections
+constexpr double kLeadSeconds = 0.020;    // window start before the strongest sample
+constexpr double kWindowSeconds = 0.100;  // direct sound and reflections (weaker ones keep the phase minimum)
 constexpr double kFadeShare = 0.4;        // of the window, faded out at its end
 constexpr double kWeakestDb = -40;        // bins weaker than the peak by more are not timed
 constexpr double kGateLeadSeconds = 0.001;
+constexpr double kLogOriginHz = 1000;  // where ln f is 0 in an ArrivalFit
 
 double HalfHannFall(double share) { return 0.5 + 0.5 * std::cos(kPi * std::clamp(share, 0.0, 1.0)); }
 
@@ -60,7 +61,24 @@ size_t StrongestSample(const std::vector<double>& ir) {
                              }) - ir.begin());
 }
 
-std::optional<double> DirectArrival(const std::vector<double>& ir, int rate, double lowHz, double highHz) {
+ArrivalFit ArrivalFit::Shifted(double seconds) const {
+  ArrivalFit out = *this;
+  out.delay += seconds * weight;
+  out.delayLogHz += seconds * logHz;
+  return out;
+}
+
+double CommonSlope(const std::vector<ArrivalFit>& fits) {
+  double covariance = 0, variance = 0;
+  for (const ArrivalFit& f : fits) {
+    if (f.weight <= 0) continue;
+    covariance += f.delayLogHz - f.delay * f.logHz / f.weight;
+    variance += f.logHzSquared - f.logHz * f.logHz / f.weight;
+  }
+  return variance > 0 ? covariance / variance : 0.0;
+}
+
+std::optional<ArrivalFit> DirectArrival(const std::vector<double>& ir, int rate, double lowHz, double highHz) {
   if (ir.empty() || std::fabs(ir[StrongestSample(ir)]) == 0) return std::nullopt;
   const long strongest = static_cast<long>(StrongestSample(ir));
   const long lead = std::lround(kLeadSeconds * rate), length = std::lround(kWindowSeconds * rate);
@@ -70,31 +88,34 @@ std::optional<double> DirectArrival(const std::vector<double>& ir, int rate, dou
   std::vector<std::complex<double>> h;
   fft.Forward(segment.data(), static_cast<int>(segment.size()), h);
   const double binHz = static_cast<double>(rate) / fft.Size();
-  const size_t firstBin = static_cast<size_t>(std::ceil(lowHz / binHz));
+  const size_t firstBin = std::max<size_t>(1, static_cast<size_t>(std::ceil(lowHz / binHz)));
   const size_t lastBin = std::min(h.size() - 1, static_cast<size_t>(highHz / binHz));
   const std::vector<double> minimumPhase = MinimumPhase(h, fft, firstBin, lastBin);
 
   double peak = 0;
   for (size_t k = firstBin; k <= lastBin; ++k) peak = std::max(peak, std::abs(h[k]));
   const double weakest = peak * std::pow(10.0, kWeakestDb / 20);
-  // The excess phase after the strongest sample's delay is small; its
-  // slope, weighted by the energy of each bin, is the rest of the delay.
+  // The excess phase after the strongest sample's delay is small: its step
+  // from bin to bin is the rest of the delay there.
   const double w0 = 2 * kPi / fft.Size();
-  double turned = 0, weights = 0;
+  ArrivalFit fit;
   std::complex<double> previous;
   for (size_t k = firstBin; k <= lastBin; ++k) {
-    const std::complex<double> excess =
-        h[k] * std::polar(1.0, w0 * k * lead - minimumPhase[k]);
+    const std::complex<double> excess = h[k] * std::polar(1.0, w0 * k * lead - minimumPhase[k]);
     if (k > firstBin && std::abs(h[k]) > weakest && std::abs(h[k - 1]) > weakest) {
       const double w = std::norm(h[k]);
-      turned += w * std::arg(excess * std::conj(previous));
-      weights += w;
+      const double delay = (strongest - std::arg(excess * std::conj(previous)) / w0) / rate;
+      const double logHz = std::log((k - 0.5) * binHz / kLogOriginHz);
+      fit.weight += w;
+      fit.delay += w * delay;
+      fit.logHz += w * logHz;
+      fit.logHzSquared += w * logHz * logHz;
+      fit.delayLogHz += w * delay * logHz;
     }
     previous = excess;
   }
-  if (weights == 0) return std::nullopt;
-  const double rest = -turned / (weights * w0);
-  return (strongest + rest) / rate;
+  if (fit.weight == 0) return std::nullopt;
+  return fit;
 }
 
 Spectrum SpectrumOf(const std::vector<double>& ir, int rate, const SpectrumOptions& options) {

@@ -15,12 +15,31 @@ struct Spectrum {
   std::vector<std::complex<double>> values;
 };
 
-// Seconds from sample 0 of ir to the arrival of the direct sound, the
-// energy of the response counted only between lowHz and highHz. The arrival
-// is the pure delay left when the response's minimum phase (which roll-offs
-// and crossovers have) is taken out, so a woofer's slow rise and a tweeter's
-// quick one are timed alike. Nothing when ir holds no response.
-std::optional<double> DirectArrival(const std::vector<double>& ir, int rate, double lowHz, double highHz);
+// When the direct sound arrives: the pure delay left in each bin when the
+// response's minimum phase (which roll-offs and crossovers have) is taken
+// out, so a woofer's slow rise and a tweeter's quick one are timed alike.
+// Kept as energy-weighted sums over the logarithm of the frequency: a
+// playback clock that runs fast or slow stretches an exponential sweep, and
+// that shows as a delay growing with the logarithm of the frequency, the
+// same for every channel measured with the same clock (see CommonSlope).
+struct ArrivalFit {
+  double weight = 0, delay = 0, logHz = 0, logHzSquared = 0, delayLogHz = 0;  // sums; delay in seconds
+
+  // The mean delay over the bins.
+  double Mean() const { return delay / weight; }
+  // The delay at 1 kHz with `slope` (seconds per unit of ln f) taken out.
+  double At(double slope) const { return (delay - slope * logHz) / weight; }
+  // The same fit `seconds` later.
+  ArrivalFit Shifted(double seconds) const;
+};
+
+// The slope of the delay over ln f that the fits share, each with its own
+// delay (least squares over all their bins); 0 without spread in frequency.
+double CommonSlope(const std::vector<ArrivalFit>& fits);
+
+// Seconds from sample 0 of ir to the direct sound, from its energy between
+// lowHz and highHz. Nothing when ir holds no response.
+std::optional<ArrivalFit> DirectArrival(const std::vector<double>& ir, int rate, double lowHz, double highHz);
 
 // Index of the strongest sample of ir.
 size_t StrongestSample(const std::vector<double>& ir);

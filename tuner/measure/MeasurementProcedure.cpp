@@ -142,10 +142,17 @@ bool MeasurementProcedure::Run(std::vector<ChannelMeasurement>& out, std::string
     out.clear();
     return false;
   }
+  // One clock played every sweep: its drift is taken out of every arrival alike.
+  std::vector<ArrivalFit> fits;
+  for (const ChannelMeasurement& c : out) {
+    for (const SweepMeasurement& m : c.positions) fits.push_back(m.arrival);
+  }
+  const double slope = CommonSlope(fits);
   for (ChannelMeasurement& c : out) {
     std::vector<Spectrum> spectra;
     double arrivals = 0;
-    for (const SweepMeasurement& m : c.positions) {
+    for (SweepMeasurement& m : c.positions) {
+      m.arrivalSeconds = m.arrival.At(slope);
       Spectrum s = SpectrumOf(m.impulse, m.rate, {kImpulseLeadSeconds + m.arrivalSeconds, plan_.gateSeconds});
       ApplyCalibration(plan_.calibration, s);
       spectra.push_back(std::move(s));

@@ -59,7 +59,8 @@ bool SweepAnalyser::Analyse(const std::vector<float>& capture, SweepMeasurement&
     error = tr2("未听到定时参考声: 参考扬声器是否在发声?", "the timing reference was not heard: is the reference speaker playing?");
     return false;
   }
-  const long start = std::lround((*referenceAt - kImpulseLeadSeconds) * rate);
+  const double referenceSeconds = referenceAt->Mean();
+  const long start = std::lround((referenceSeconds - kImpulseLeadSeconds) * rate);
   const long length = std::lround(kImpulseSeconds * rate);
   const std::vector<double> whole = measured_.Deconvolve(capture);
   out.rate = rate;
@@ -71,7 +72,8 @@ bool SweepAnalyser::Analyse(const std::vector<float>& capture, SweepMeasurement&
     error = tr2("未听到被测通道", "the measured channel was not heard");
     return false;
   }
-  out.arrivalSeconds = *arrival + static_cast<double>(start) / rate - *referenceAt;
+  out.arrival = arrival->Shifted(static_cast<double>(start) / rate - referenceSeconds);
+  out.arrivalSeconds = out.arrival.Mean();
   out.peakDbfs = LevelsOf(capture).peakDbfs;
   return true;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tuner/measure/Deconvolution.h"
+#include "tuner/measure/ImpulseAnalysis.h"
 #include "tuner/measure/MeasurementSignal.h"
 
 namespace measure {
@@ -22,7 +23,8 @@ struct SweepMeasurement {
   int rate = 0;
   std::vector<double> impulse;    // the measured channel
   std::vector<double> reference;  // the reference speaker, on the same time base
-  double arrivalSeconds = 0;      // direct sound after the reference's direct sound
+  double arrivalSeconds = 0;      // direct sound after the reference's direct sound (mean over frequency)
+  ArrivalFit arrival;             // the same, bin by bin
   double peakDbfs = 0;            // of the capture
   double signalToNoiseDb = 0;     // the impulse's peak over its noise
 };
