@@ -11,7 +11,7 @@ namespace {
 // small enough to leave the response exact (far below the weakest bin of a
 // 20 Hz - 20 kHz sweep), outside it as strong as that bin.
 constexpr double kInBandRegularisation = 1e-7;
-constexpr double kEdgeOctaves = 1.0 / 6;  // raised-cosine step outside each edge
+constexpr double kEdgeOctaves = 0.5;  // raised-cosine step outside each edge: short ringing at 20 Hz
 
 // Weight of the regularisation at hz: kInBandRegularisation in the band,
 // 1 beyond the edge steps.

@@ -153,7 +153,7 @@ bool MeasurementProcedure::Run(std::vector<ChannelMeasurement>& out, std::string
     double arrivals = 0;
     for (SweepMeasurement& m : c.positions) {
       m.arrivalSeconds = m.arrival.At(slope);
-      Spectrum s = SpectrumOf(m.impulse, m.rate, {kImpulseLeadSeconds + m.arrivalSeconds, plan_.gateSeconds});
+      Spectrum s = SpectrumOf(m.impulse, m.rate, {m.DirectInImpulse(), plan_.gateSeconds});
       ApplyCalibration(plan_.calibration, s);
       spectra.push_back(std::move(s));
       arrivals += m.arrivalSeconds;

@@ -11,6 +11,9 @@ namespace measure {
 namespace {
 
 constexpr double kLeastImpulseOverNoiseDb = 20;
+constexpr double kReferenceSearchBefore = 0.1;  // s
+// A reference heard has at least this share of its energy near its peak.
+constexpr double kDirectSeconds = 0.005, kAroundSeconds = 0.1, kLeastCompactness = 0.6;
 // Where an impulse response's noise is taken, after its peak: a car's
 // reverberation has died away, and the other sweep's trace (half a second
 // away at least) has not come yet.
@@ -37,6 +40,21 @@ double PeakOverNoiseDb(const std::vector<double>& ir, int rate, double after, do
   return 20 * std::log10(std::max(std::fabs(ir[peakAt]), 1e-30) / std::max(noise, 1e-30));
 }
 
+// The share of the energy within `near` seconds of the strongest sample
+// among that within `far`: high for a sound that arrived, low for the
+// smeared trace the other sweep leaves.
+double Compactness(const std::vector<double>& ir, int rate, double near, double far) {
+  const long peakAt = static_cast<long>(StrongestSample(ir));
+  const auto energy = [&](double seconds) {
+    const long span = std::lround(seconds * rate);
+    double sum = 0;
+    for (long i = std::max(0L, peakAt - span); i < std::min<long>(ir.size(), peakAt + span + 1); ++i) sum += ir[i] * ir[i];
+    return sum;
+  };
+  const double whole = energy(far);
+  return whole > 0 ? energy(near) / whole : 0.0;
+}
+
 }  // namespace
 
 SweepAnalyser::SweepAnalyser(const SweepSettings& settings)
@@ -52,10 +70,14 @@ bool SweepAnalyser::Analyse(const std::vector<float>& capture, SweepMeasurement&
 
   // Only the part of the reference's response before the measured sweep can
   // arrive holds its direct sound.
-  std::vector<double> referenceIr = reference_.Deconvolve(capture);
-  referenceIr.resize(std::min(referenceIr.size(), static_cast<size_t>(rate) * 2));
-  const auto referenceAt = DirectArrival(referenceIr, rate, signal::kReferenceLowHz, signal::kReferenceHighHz);
-  if (!referenceAt || PeakOverNoiseDb(referenceIr, rate, kNoiseFromSeconds, kNoiseUntilSeconds) < kLeastImpulseOverNoiseDb) {
+  // A little before the capture's start too (a player with next to no
+  // latency puts the reference's direct sound there, its lead-in before it).
+  const long before = std::lround(kReferenceSearchBefore * rate);
+  const std::vector<double> referenceIr = Cut(reference_.Deconvolve(capture), -before, 2 * rate);
+  auto referenceAt = DirectArrival(referenceIr, rate, signal::kReferenceLowHz, signal::kReferenceHighHz);
+  if (referenceAt) referenceAt = referenceAt->Shifted(-static_cast<double>(before) / rate);
+  if (!referenceAt || PeakOverNoiseDb(referenceIr, rate, kNoiseFromSeconds, kNoiseUntilSeconds) < kLeastImpulseOverNoiseDb ||
+      Compactness(referenceIr, rate, kDirectSeconds, kAroundSeconds) < kLeastCompactness) {
     error = tr2("未听到定时参考声: 参考扬声器是否在发声?", "the timing reference was not heard: is the reference speaker playing?");
     return false;
   }
@@ -65,14 +87,15 @@ bool SweepAnalyser::Analyse(const std::vector<float>& capture, SweepMeasurement&
   const std::vector<double> whole = measured_.Deconvolve(capture);
   out.rate = rate;
   out.impulse = Cut(whole, start, length);
-  out.reference = Cut(referenceIr, start, length);
+  out.reference = Cut(referenceIr, start + before, length);
   out.signalToNoiseDb = PeakOverNoiseDb(out.impulse, rate, kNoiseFromSeconds, kNoiseUntilSeconds);
   const auto arrival = DirectArrival(out.impulse, rate, signal::kSweepLowHz, signal::kSweepHighHz);
   if (!arrival || out.signalToNoiseDb < kLeastImpulseOverNoiseDb) {
     error = tr2("未听到被测通道", "the measured channel was not heard");
     return false;
   }
-  out.arrival = arrival->Shifted(static_cast<double>(start) / rate - referenceSeconds);
+  out.impulseStartSeconds = static_cast<double>(start) / rate - referenceSeconds;
+  out.arrival = arrival->Shifted(out.impulseStartSeconds);
   out.arrivalSeconds = out.arrival.Mean();
   out.peakDbfs = LevelsOf(capture).peakDbfs;
   return true;

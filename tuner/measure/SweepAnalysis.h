@@ -16,17 +16,21 @@ namespace measure {
 
 // The impulse responses kept start this long before the timing
 // reference's direct sound and last kImpulseSeconds.
-constexpr double kImpulseLeadSeconds = 0.05;
+constexpr double kImpulseLeadSeconds = 0.1;
 constexpr double kImpulseSeconds = 0.5;
 
 struct SweepMeasurement {
   int rate = 0;
   std::vector<double> impulse;    // the measured channel
   std::vector<double> reference;  // the reference speaker, on the same time base
+  double impulseStartSeconds = 0;  // the impulses' first sample after the reference's direct sound (about -kImpulseLeadSeconds)
   double arrivalSeconds = 0;      // direct sound after the reference's direct sound (mean over frequency)
   ArrivalFit arrival;             // the same, bin by bin
   double peakDbfs = 0;            // of the capture
   double signalToNoiseDb = 0;     // the impulse's peak over its noise
+
+  // Where the direct sound is in the impulse responses.
+  double DirectInImpulse() const { return arrivalSeconds - impulseStartSeconds; }
 };
 
 class SweepAnalyser {
