@@ -95,7 +95,9 @@ TEST(MeasureCoreTest, RecoversDelayAndLevelOfKnownPaths) {
     for (size_t k = 0; k < r.hz.size(); ++k) {
       if (r.hz[k] < 30 || r.hz[k] > 18000) continue;
       ASSERT_NEAR(r.db[k], 20 * std::log10(0.5), 0.15) << r.hz[k];
-      ASSERT_NEAR(r.degrees[k], 0.0, 2.0) << r.hz[k];
+      // The phase after the direct sound's delay: flat, but for what a
+      // delay error within half a sample turns.
+      ASSERT_NEAR(r.degrees[k], 0.0, 1.0 + 360 * r.hz[k] * 10e-6) << r.hz[k];
     }
   }
   // Between measurements, what is left is the same for all.
