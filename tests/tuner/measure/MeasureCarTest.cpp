@@ -108,4 +108,56 @@ TEST(MeasureCarTest, RelativeArrivalsOfSixSpeakersWithinOneSample) {
   }
 }
 
+std::array<std::array<int, layout::kRoutingCount>, layout::kChannelCount> RoutingOf(const CKTV_Data& model) {
+  std::array<std::array<int, layout::kRoutingCount>, layout::kChannelCount> levels{};
+  for (int ch = 0; ch < layout::kChannelCount; ++ch) {
+    for (int input = 0; input < layout::kRoutingCount; ++input) levels[ch][input] = model.Out(ch).RoutingLevel(input);
+  }
+  return levels;
+}
+
+TEST(MeasureCarTest, RoutingIsRestoredAfterSuccessAndFailure) {
+  MeasurementRig rig(CarFrom(SixSpeakerCar(-90)));
+  {
+    // Rows 6 and 7 carry music on several channels before the measurement.
+    edits::ChannelEdits e(rig.model, false);
+    e.SetRoutingLevel(0, measure::kMeasuredInput, 80);
+    e.SetRoutingLevel(3, measure::kReferenceInput, 55);
+    e.SetRoutingLevel(5, measure::kMeasuredInput, 100);
+  }
+  rig.Settle();
+  const auto before = RoutingOf(rig.model);
+  struct Case {
+    const char* name;
+    double vanishAfter;  // < 0: the device stays
+    bool muteMeasured;
+    const char* message;
+  } cases[] = {{"success", -1, false, ""},
+               {"device gone mid-sweep", 1.0, false, "the sound device stopped during the sweep"},
+               {"muted channel", -1, true, "CH3 is muted"}};
+  for (const Case& c : cases) {
+    rig.audio.VanishAfter(c.vanishAfter);
+    edits::ChannelEdits(rig.model, false).SetSoundOn(2, c.muteMeasured ? 0 : 1);
+    rig.Settle();
+    measure::MeasurementProcedure procedure(rig.Access(), rig.audio, Plan({1, 2}));
+    std::vector<measure::ChannelMeasurement> results;
+    std::string error;
+    EXPECT_EQ(procedure.Run(results, error), c.message[0] == 0) << c.name;
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.name << ": " << error;
+    if (c.message[0] != 0) EXPECT_TRUE(results.empty()) << c.name;
+    EXPECT_EQ(RoutingOf(rig.model), before) << c.name;
+    // What the processor plays is the model's routing again.
+    for (int ch = 0; ch < layout::kChannelCount; ++ch) {
+      EXPECT_EQ(rig.processor.ChannelRecord(0, ch)[layout::kRoutingLow + measure::kMeasuredInput], before[ch][6]) << c.name;
+    }
+  }
+  rig.audio.Cancel();
+  measure::MeasurementProcedure cancelled(rig.Access(), rig.audio, Plan({1}));
+  std::vector<measure::ChannelMeasurement> results;
+  std::string error;
+  EXPECT_FALSE(cancelled.Run(results, error));
+  EXPECT_NE(error.find("cancelled"), std::string::npos) << error;
+  EXPECT_EQ(RoutingOf(rig.model), before);
+}
+
 }  // namespace
