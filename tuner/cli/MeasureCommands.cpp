@@ -47,6 +47,10 @@ struct MeasureArgs {
   CLI::Option* virtualCarOption = nullptr;
 };
 
+const char* VirtualCarNeedsSimulatorText() {
+  return tr2("虚拟车只能与 --simulator 一起使用", "--virtual-car measures the simulated processor: add --simulator");
+}
+
 measure::SmoothingWidth SmoothingOf(const std::string& text) {
   return text == "var" ? measure::VariableSmoothing() : measure::FractionalOctave(std::stoi(text));
 }
@@ -139,7 +143,7 @@ int Measure(Session& s, const MeasureArgs& a) {
   const bool virtualCar = a.virtualCarOption && *a.virtualCarOption;
   if (virtualCar) {
     if (!s.simulator) {
-      std::fprintf(stderr, "%s\n", tr2("虚拟车只能与 --simulator 一起使用", "--virtual-car measures the simulated processor: add --simulator"));
+      std::fprintf(stderr, "%s\n", VirtualCarNeedsSimulatorText());
       return kExitUsage;
     }
     sim::CarDescription description = sim::CarDescription::Default();
@@ -248,11 +252,20 @@ void AddMeasureCommands(Tunerctl& ctl, CLI::App& app) {
   ctl.RunOffline(show, [a] { return Show(*a); });
   ctl.RunConnected(
       measure, [a](Session& s) { return Measure(s, *a); }, WM_LINK_LIVE_OUTPUTS,
-      [a] {
-        if (!a->channels.empty() && !a->out.empty()) return kExitDone;
-        std::fprintf(stderr, "%s\n", tr2("需要 --channels 和 --out", "--channels and --out are required"));
-        return kExitUsage;
+      [a, simulator = app.get_option("--simulator")] {
+        if (a->channels.empty() || a->out.empty()) {
+          std::fprintf(stderr, "%s\n", tr2("需要 --channels 和 --out", "--channels and --out are required"));
+          return kExitUsage;
+        }
+        if (*a->virtualCarOption && !*simulator) {
+          std::fprintf(stderr, "%s\n", VirtualCarNeedsSimulatorText());
+          return kExitUsage;
+        }
+        return kExitDone;
       });
+  // measure's own work is chosen when its parsing ends, after show's: show
+  // must win.
+  measure->immediate_callback();
 }
 
 }  // namespace cli
