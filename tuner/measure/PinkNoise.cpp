@@ -6,8 +6,9 @@ namespace measure {
 namespace {
 
 // A sum of first-order low-passes whose poles are spread over the audio
-// band: -3 dB per octave within 0.05 dB from 10 Hz to 20 kHz at 44.1-96 kHz.
-// The sum's RMS for unit white noise, measured, sets the level.
+// band: -3 dB per octave within a fraction of a dB over the audio band at
+// 44.1-48 kHz. kUnitRms is the sum's RMS for unit white noise, which sets
+// the level (the analyser's test holds both).
 constexpr double kPoles[6] = {0.99886, 0.99332, 0.96900, 0.86650, 0.55000, -0.7616};
 constexpr double kInputs[6] = {0.0555179, 0.0750759, 0.1538520, 0.3104856, 0.5329522, -0.0168980};
 constexpr double kDirect = 0.5362, kLast = 0.115926;
