@@ -219,6 +219,21 @@ int Show(const MeasureArgs& a) {
   return kExitDone;
 }
 
+int ListDevices() {
+  measure::PortAudioIO audio;
+  std::string error;
+  if (!audio.Ready(error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return kExitRefused;
+  }
+  std::printf("%-4s %-40s %-28s %6s %7s %8s\n", "#", "name", "system", "inputs", "outputs", "rate");
+  for (const measure::SoundDevice& d : audio.Devices()) {
+    std::printf("%-4d %-40s %-28s %6d %7d %8.0f\n", d.index, d.name.c_str(), d.hostApi.c_str(), d.inputs, d.outputs,
+                d.defaultRate);
+  }
+  return kExitDone;
+}
+
 }  // namespace
 
 void AddMeasureCommands(Tunerctl& ctl, CLI::App& app) {
@@ -250,6 +265,8 @@ void AddMeasureCommands(Tunerctl& ctl, CLI::App& app) {
   show->add_flag("--json", a->json, "the summary as JSON");
   show->add_flag("--csv", a->csv, "CSV with a header line");
   ctl.RunOffline(show, [a] { return Show(*a); });
+  CLI::App* devices = measure->add_subcommand("devices", "list the sound cards --device and --input can name");
+  ctl.RunOffline(devices, [] { return ListDevices(); });
   ctl.RunConnected(
       measure, [a](Session& s) { return Measure(s, *a); }, WM_LINK_LIVE_OUTPUTS,
       [a, simulator = app.get_option("--simulator")] {
@@ -263,8 +280,8 @@ void AddMeasureCommands(Tunerctl& ctl, CLI::App& app) {
         }
         return kExitDone;
       });
-  // measure's own work is chosen when its parsing ends, after show's: show
-  // must win.
+  // measure's own work is chosen when its parsing ends, after show's and
+  // devices': theirs must win.
   measure->immediate_callback();
 }
 
