@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <future>
+#include <memory>
 #include <thread>
 
 #include "tuner/model/Globals.h"
@@ -15,12 +17,13 @@ namespace {
 constexpr int kFramesPerBuffer = 512;
 constexpr auto kPoll = std::chrono::milliseconds(20);
 constexpr auto kStalled = std::chrono::seconds(2);  // no buffer for this long: the device is gone
+constexpr auto kClosing = std::chrono::seconds(2);
 
-// What the audio thread shares with the caller's.
+// What the audio thread shares with the caller's: its own copies, so that
+// a stream that never lets go (see CloseWithin) touches nothing of the caller.
 struct Transfer {
-  const StereoSignal* signal;
-  std::vector<float>* capture;
-  size_t total;                     // frames to record
+  StereoSignal signal;
+  std::vector<float> capture;
   std::atomic<size_t> played{0};
   std::atomic<size_t> recorded{0};
   std::atomic<bool> stop{false};
@@ -33,17 +36,32 @@ int Exchange(const void* input, void* output, unsigned long frames, const PaStre
   const size_t playedBefore = t.played.load();
   for (unsigned long i = 0; i < frames; ++i) {
     const size_t n = playedBefore + i;
-    const bool inSignal = n < t.signal->left.size();
-    out[2 * i] = inSignal ? t.signal->left[n] : 0.0f;
-    out[2 * i + 1] = inSignal ? t.signal->right[n] : 0.0f;
+    const bool inSignal = !t.stop && n < t.signal.left.size();
+    out[2 * i] = inSignal ? t.signal.left[n] : 0.0f;
+    out[2 * i + 1] = inSignal ? t.signal.right[n] : 0.0f;
   }
+  if (t.stop) return paAbort;
   t.played = playedBefore + frames;
   const size_t recordedBefore = t.recorded.load();
-  const size_t take = std::min<size_t>(frames, t.total - recordedBefore);
+  const size_t take = std::min<size_t>(frames, t.capture.size() - recordedBefore);
   const auto* in = static_cast<const float*>(input);
-  for (size_t i = 0; i < take; ++i) (*t.capture)[recordedBefore + i] = in ? in[i] : 0.0f;
+  for (size_t i = 0; i < take; ++i) t.capture[recordedBefore + i] = in ? in[i] : 0.0f;
   t.recorded = recordedBefore + take;
-  return t.recorded >= t.total || t.stop ? paComplete : paContinue;
+  return t.recorded >= t.capture.size() ? paComplete : paContinue;
+}
+
+// Stops and closes the stream on a thread of its own: a host whose server
+// went away (JACK) waits for it for ever. False when it did not end in
+// time; the thread, the stream and the transfer are then left to it.
+bool CloseWithin(PaStream* stream, std::shared_ptr<Transfer> transfer, std::chrono::milliseconds limit) {
+  auto done = std::make_shared<std::promise<void>>();
+  std::future<void> closed = done->get_future();
+  std::thread([stream, transfer, done] {
+    if (Pa_IsStreamActive(stream) == 1) Pa_AbortStream(stream);
+    Pa_CloseStream(stream);
+    done->set_value();
+  }).detach();
+  return closed.wait_for(limit) == std::future_status::ready;
 }
 
 std::string PaText(PaError e) { return Pa_GetErrorText(e); }
@@ -53,7 +71,8 @@ std::string PaText(PaError e) { return Pa_GetErrorText(e); }
 PortAudioIO::PortAudioIO() : initError_(Pa_Initialize()) {}
 
 PortAudioIO::~PortAudioIO() {
-  if (initError_ == paNoError) Pa_Terminate();
+  // With a stream abandoned to its closing thread, ending the library would wait as that does.
+  if (initError_ == paNoError && !abandoned_) Pa_Terminate();
 }
 
 bool PortAudioIO::Ready(std::string& error) const {
@@ -108,12 +127,14 @@ bool PortAudioIO::PlayAndRecord(const StereoSignal& signal, int rate, double ext
     error = CancelledText();
     return false;
   }
-  Transfer t{&signal, &capture, signal.left.size() + static_cast<size_t>(extraSeconds * rate)};
-  capture.assign(t.total, 0.0f);
+  const size_t total = signal.left.size() + static_cast<size_t>(extraSeconds * rate);
+  auto t = std::make_shared<Transfer>();
+  t->signal = signal;
+  t->capture.assign(total, 0.0f);
   PaStreamParameters in{input_, 1, paFloat32, Pa_GetDeviceInfo(input_)->defaultLowInputLatency, nullptr};
   PaStreamParameters out{output_, 2, paFloat32, Pa_GetDeviceInfo(output_)->defaultLowOutputLatency, nullptr};
   PaStream* stream = nullptr;
-  PaError e = Pa_OpenStream(&stream, &in, &out, rate, kFramesPerBuffer, paClipOff, Exchange, &t);
+  PaError e = Pa_OpenStream(&stream, &in, &out, rate, kFramesPerBuffer, paClipOff, Exchange, t.get());
   if (e == paNoError) e = Pa_StartStream(stream);
   if (e != paNoError) {
     if (stream) Pa_CloseStream(stream);
@@ -125,8 +146,8 @@ bool PortAudioIO::PlayAndRecord(const StereoSignal& signal, int rate, double ext
   bool lost = false;
   while (Pa_IsStreamActive(stream) == 1 && !Cancelled()) {
     std::this_thread::sleep_for(kPoll);
-    const size_t now = t.recorded.load();
-    Progress(static_cast<double>(now) / t.total);
+    const size_t now = t->recorded.load();
+    Progress(static_cast<double>(now) / total);
     if (now != lastSeen) {
       lastSeen = now;
       lastChange = std::chrono::steady_clock::now();
@@ -135,16 +156,17 @@ bool PortAudioIO::PlayAndRecord(const StereoSignal& signal, int rate, double ext
       break;
     }
   }
-  const bool active = Pa_IsStreamActive(stream) == 1;
-  t.stop = true;
-  if (active) Pa_AbortStream(stream);
-  Pa_CloseStream(stream);
+  t->stop = true;
+  if (!CloseWithin(stream, t, kClosing)) {
+    abandoned_ = true;
+    lost = true;
+  }
+  capture.assign(t->capture.begin(), t->capture.begin() + static_cast<long>(t->recorded.load()));
   if (Cancelled()) {
     error = CancelledText();
     return false;
   }
-  if (lost || t.recorded < t.total) {
-    capture.resize(t.recorded);
+  if (lost || capture.size() < total) {
     error = DeviceLostText();
     return false;
   }

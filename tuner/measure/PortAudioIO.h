@@ -37,6 +37,7 @@ class PortAudioIO : public AudioIO {
   bool Choose(const std::string& name, bool output, int& chosen, std::string& error);
 
   int initError_ = 0;
+  bool abandoned_ = false;  // a stream whose device went away would not close
   int output_ = -1, input_ = -1;
 };
 

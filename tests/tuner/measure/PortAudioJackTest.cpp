@@ -37,10 +37,12 @@ class JackServer {
       _exit(127);
     }
   }
-  ~JackServer() {
+  ~JackServer() { Stop(SIGTERM); }
+  void Stop(int signal) {
     if (pid_ > 0) {
-      kill(pid_, SIGTERM);
+      kill(pid_, signal);
       waitpid(pid_, nullptr, 0);
+      pid_ = -1;
     }
   }
   // A client of the server once it answers; nullptr when it does not in time.
@@ -134,6 +136,30 @@ TEST(PortAudioJackTest, NoServerIsAClearMessage) {
   std::string error;
   EXPECT_FALSE(audio.ChooseOutput("system", error));
   EXPECT_FALSE(error.empty());
+}
+
+// Last: the stream it abandons keeps the sound library of this process open.
+TEST(PortAudioJackTest, ServerGoneMidSweepIsAClearMessage) {
+  JackServer server("tuner-measure-gone-" + std::to_string(getpid()));
+  jack_client_t* probe = server.Connect("probe");
+  if (!probe) GTEST_SKIP() << "the JACK server (jackd, dummy driver) cannot start here";
+  jack_client_close(probe);
+  measure::SweepAnalyser analyser({kRate, 1.0, -12.0});
+  measure::PortAudioIO audio;
+  std::string error;
+  ASSERT_TRUE(audio.ChooseOutput("system", error)) << error;
+  ASSERT_TRUE(audio.ChooseInput("system", error)) << error;
+  std::atomic<bool> started{false};
+  audio.SetProgress([&](double share) { started = started || share > 0.1; });
+  std::thread killer([&] {
+    const auto end = std::chrono::steady_clock::now() + kDeadline;
+    while (!started && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    server.Stop(SIGKILL);
+  });
+  std::vector<float> capture;
+  EXPECT_FALSE(audio.PlayAndRecord(analyser.Signal(), kRate, 0.5, capture, error));
+  killer.join();
+  EXPECT_EQ(error, measure::DeviceLostText());
 }
 
 }  // namespace
