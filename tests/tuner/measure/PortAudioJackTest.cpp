@@ -22,7 +22,9 @@ namespace {
 constexpr int kRate = 48000;
 constexpr auto kDeadline = std::chrono::seconds(10);
 
-// A JACK server of its own name on the dummy driver, for the test's length.
+// A JACK server of its own on the dummy driver, for the test's length. Its
+// name is fixed: JACK's table of servers holds only a few, and a server
+// that left its entry behind is replaced by the next of the same name.
 class JackServer {
  public:
   explicit JackServer(const std::string& name) : name_(name) {
@@ -102,7 +104,7 @@ void WireWhenReady(jack_client_t* client, std::atomic<bool>& stop, std::atomic<b
 }
 
 TEST(PortAudioJackTest, MeasuresThroughASoundServer) {
-  JackServer server("tuner-measure-" + std::to_string(getpid()));
+  JackServer server("tuner-measure-test");
   jack_client_t* client = server.Connect("car");
   if (!client) GTEST_SKIP() << "the JACK server (jackd, dummy driver) cannot start here";
   Car car{jack_port_register(client, "left", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0),
@@ -148,7 +150,9 @@ TEST(PortAudioJackTest, NoServerIsAClearMessage) {
 
 // Last: the stream it abandons keeps the sound library of this process open.
 TEST(PortAudioJackTest, ServerGoneMidSweepIsAClearMessage) {
-  JackServer server("tuner-measure-gone-" + std::to_string(getpid()));
+  // Stopped as a user would: killed outright it would stay in JACK's table
+  // of servers, which holds only a few.
+  JackServer server("tuner-measure-test-gone");
   jack_client_t* probe = server.Connect("probe");
   if (!probe) GTEST_SKIP() << "the JACK server (jackd, dummy driver) cannot start here";
   jack_client_close(probe);
@@ -162,7 +166,7 @@ TEST(PortAudioJackTest, ServerGoneMidSweepIsAClearMessage) {
   std::thread killer([&] {
     const auto end = std::chrono::steady_clock::now() + kDeadline;
     while (!started && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    server.Stop(SIGKILL);
+    server.Stop(SIGTERM);
   });
   std::vector<float> capture;
   EXPECT_FALSE(audio.PlayAndRecord(analyser.Signal(), kRate, 0.5, capture, error));
