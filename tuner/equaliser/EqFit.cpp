@@ -404,7 +404,7 @@ EqFit FitGraphicCurve(const std::vector<ResponsePoint>& curve) {
   options.headroomDb = std::numeric_limits<double>::infinity();
   options.lowHz = static_cast<int>(std::floor(curve.front().hz));
   options.highHz = static_cast<int>(std::ceil(curve.back().hz));
-  const std::vector<ResponsePoint> flat = {{curve.front().hz, 0.0}, {curve.back().hz, 0.0}};
+  const std::vector<ResponsePoint> flat = {{curve.front().hz, 0.0, std::nullopt}, {curve.back().hz, 0.0, std::nullopt}};
   TargetShape target;
   target.file = curve;
   return FitEqualiser(flat, target, options);

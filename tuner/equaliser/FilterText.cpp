@@ -147,7 +147,7 @@ std::vector<ResponsePoint> GraphicPoints(const std::string& rest, DecimalMark d,
       reason = which + tr2(": 频率不递增", ": the frequency does not increase");
       return {};
     }
-    points.push_back({*hz, *db});
+    points.push_back({*hz, *db, std::nullopt});
   }
   if (points.size() < 2) reason = tr2("少于两个点", "fewer than two points");
   return points;

@@ -104,10 +104,22 @@ ResponseText ParseResponseText(std::string_view text) {
                                         FormatFixed(r.points.back().hz, 2) + tr2(" Hz", " Hz)"));
       return r;
     }
-    r.points.push_back({*hz, *db});
+    const std::optional<double> degrees = row.fields.size() >= 3 ? MeasuredNumber(row.fields[2], decimal) : std::nullopt;
+    r.points.push_back({*hz, *db, degrees});
   }
   if (r.points.size() < kFewestPoints) r.error = tr2("少于两个频率和电平点", "fewer than two points of frequency and level");
   return r;
+}
+
+std::string FormatResponseText(const std::vector<ResponsePoint>& points, const std::string& comment) {
+  std::string text;
+  ForEachLine(comment, [&](int, std::string_view line) { text += "* " + std::string(line) + "\n"; });
+  for (const ResponsePoint& p : points) {
+    text += FormatFixed(p.hz, 3) + " " + FormatFixed(p.db, 3);
+    if (p.degrees) text += " " + FormatFixed(*p.degrees, 2);
+    text += "\n";
+  }
+  return text;
 }
 
 // A dense measurement is averaged over each grid point's own cell (half way
