@@ -17,7 +17,7 @@ namespace eq {
 struct ResponsePoint {
   double hz;
   double db;
-  std::optional<double> degrees;  // when the line has a third number
+  std::optional<double> degrees = std::nullopt;  // when the line has a third number
 };
 
 struct ResponseText {
