@@ -35,7 +35,8 @@ endfunction()
 # The tests a ThreadSanitizer tree builds (target thread_tests) and runs: the
 # tests marked THREADS, those that start threads or hand objects between them
 # (the sanitizer finds nothing in a test of pure functions that the address
-# tree does not). With ONLY_PLAIN_TESTS a tree builds and runs only the tests
+# tree does not). With SKIP_THREAD_TESTS a tree leaves those out (the thread
+# tree runs them); with ONLY_PLAIN_TESTS it builds and runs only the tests
 # marked PLAIN (their figures mean something only without sanitizers).
 # Elsewhere the others are neither built by default nor registered.
 add_custom_target(thread_tests)
@@ -44,12 +45,14 @@ add_custom_target(thread_tests)
 # Builds one GoogleTest executable and registers each of its tests with CTest.
 function(project_test)
   cmake_parse_arguments(T "THREADS;PLAIN" "NAME;LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  set(default_timeout 120)
   if(NOT T_TIMEOUT)
-    set(T_TIMEOUT 120)
+    set(T_TIMEOUT ${default_timeout})
   endif()
   set(in_thread_set ${T_THREADS})
   set(in_this_tree ON)
-  if((SANITIZE MATCHES "thread" AND NOT in_thread_set) OR (ONLY_PLAIN_TESTS AND NOT T_PLAIN))
+  if((SANITIZE MATCHES "thread" AND NOT in_thread_set) OR (SKIP_THREAD_TESTS AND in_thread_set)
+     OR (ONLY_PLAIN_TESTS AND NOT T_PLAIN))
     set(in_this_tree OFF)
   endif()
   if(in_this_tree)
@@ -82,9 +85,17 @@ function(project_test)
   if(NOT in_this_tree)
     return()
   endif()
+  # A fresh tree has no record of how long each test took: the tests given
+  # longer timeouts (browsers, players, whole programs) start first, longest
+  # first, so that none is left running alone at the end. CTest orders the
+  # others by the times it records.
+  set(properties LABELS "${T_LABEL}" TIMEOUT ${T_TIMEOUT})
+  if(T_TIMEOUT GREATER default_timeout)
+    list(APPEND properties COST ${T_TIMEOUT})
+  endif()
   gtest_discover_tests(${T_NAME}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${T_LABEL}" TIMEOUT ${T_TIMEOUT})
+    PROPERTIES ${properties})
 endfunction()
 
 # test_program_path(<var> <target>)
