@@ -41,10 +41,19 @@ endfunction()
 # Elsewhere the others are neither built by default nor registered.
 add_custom_target(thread_tests)
 
-# project_test(NAME <exe> LABEL <tuner|mediahost> SOURCES ... [LIBS ...] [ENV ...] [TIMEOUT s] [THREADS] [PLAIN])
-# Builds one GoogleTest executable and registers each of its tests with CTest.
+# With TEST_SHARDS=N (scripts/test sets it) each test program runs as N
+# processes, each taking its share of the cases (GoogleTest's sharding),
+# instead of one process per case: starting a sanitized Qt program costs more
+# CPU time than most cases do. `ctest -R` then selects programs; run one case
+# with the program's --gtest_filter.
+set(TEST_SHARDS 0 CACHE STRING "Run each test program as this many processes (0: one process per test case)")
+
+# project_test(NAME <exe> LABEL <tuner|mediahost> SOURCES ... [LIBS ...] [ENV ...] [TIMEOUT s] [THREADS] [PLAIN] [ISOLATED])
+# Builds one GoogleTest executable and registers its tests with CTest: each
+# case on its own, or in TEST_SHARDS shares. ISOLATED keeps one process per
+# case for a program whose cases cannot share one.
 function(project_test)
-  cmake_parse_arguments(T "THREADS;PLAIN" "NAME;LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "THREADS;PLAIN;ISOLATED" "NAME;LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
   set(default_timeout 120)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT ${default_timeout})
@@ -89,13 +98,33 @@ function(project_test)
   # longer timeouts (browsers, players, whole programs) start first, longest
   # first, so that none is left running alone at the end. CTest orders the
   # others by the times it records.
-  set(properties LABELS "${T_LABEL}" TIMEOUT ${T_TIMEOUT})
+  set(properties LABELS "${T_LABEL}")
   if(T_TIMEOUT GREATER default_timeout)
     list(APPEND properties COST ${T_TIMEOUT})
   endif()
-  gtest_discover_tests(${T_NAME}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ${properties})
+  if(TEST_SHARDS GREATER 0 AND NOT T_ISOLATED)
+    add_test_shards(${T_NAME} ${TEST_SHARDS} ${T_TIMEOUT} ${properties})
+  else()
+    gtest_discover_tests(${T_NAME}
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES ${properties} TIMEOUT ${T_TIMEOUT})
+  endif()
+endfunction()
+
+# add_test_shards(<exe> <shards> <case-timeout> [test properties...])
+# Registers the program as <shards> tests, NAME.shard1 and on, each running
+# its share of the cases in one process. A shard runs several cases one
+# after the other: its timeout is three cases' worth.
+function(add_test_shards target shards case_timeout)
+  math(EXPR timeout "${case_timeout} * 3")
+  math(EXPR last "${shards} - 1")
+  foreach(index RANGE ${last})
+    math(EXPR number "${index} + 1")
+    set(name ${target}.shard${number})
+    add_test(NAME ${name} COMMAND ${target})
+    set_tests_properties(${name} PROPERTIES ${ARGN} TIMEOUT ${timeout}
+                         ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+  endforeach()
 endfunction()
 
 # test_program_path(<var> <target>)
