@@ -114,9 +114,10 @@ endfunction()
 # add_test_shards(<exe> <shards> <case-timeout> [test properties...])
 # Registers the program as <shards> tests, NAME.shard1 and on, each running
 # its share of the cases in one process. A shard runs several cases one
-# after the other: its timeout is three cases' worth.
+# after the other: its timeout is five cases' worth (a loaded machine took
+# three for seven of tunerctl's cases under ThreadSanitizer).
 function(add_test_shards target shards case_timeout)
-  math(EXPR timeout "${case_timeout} * 3")
+  math(EXPR timeout "${case_timeout} * 5")
   math(EXPR last "${shards} - 1")
   foreach(index RANGE ${last})
     math(EXPR number "${index} + 1")
