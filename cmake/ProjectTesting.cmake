@@ -35,21 +35,33 @@ endfunction()
 # The tests a ThreadSanitizer tree builds (target thread_tests) and runs: the
 # tests marked THREADS, those that start threads or hand objects between them
 # (the sanitizer finds nothing in a test of pure functions that the address
-# tree does not). With ONLY_PLAIN_TESTS a tree builds and runs only the tests
+# tree does not). With SKIP_THREAD_TESTS a tree leaves those out (the thread
+# tree runs them); with ONLY_PLAIN_TESTS it builds and runs only the tests
 # marked PLAIN (their figures mean something only without sanitizers).
 # Elsewhere the others are neither built by default nor registered.
 add_custom_target(thread_tests)
 
-# project_test(NAME <exe> LABEL <tuner|mediahost> SOURCES ... [LIBS ...] [ENV ...] [TIMEOUT s] [THREADS] [PLAIN])
-# Builds one GoogleTest executable and registers each of its tests with CTest.
+# With TEST_SHARDS=N (scripts/test sets it) each test program runs as N
+# processes, each taking its share of the cases (GoogleTest's sharding),
+# instead of one process per case: starting a sanitized Qt program costs more
+# CPU time than most cases do. `ctest -R` then selects programs; run one case
+# with the program's --gtest_filter.
+set(TEST_SHARDS 0 CACHE STRING "Run each test program as this many processes (0: one process per test case)")
+
+# project_test(NAME <exe> LABEL <tuner|mediahost> SOURCES ... [LIBS ...] [ENV ...] [TIMEOUT s] [THREADS] [PLAIN] [ISOLATED])
+# Builds one GoogleTest executable and registers its tests with CTest: each
+# case on its own, or in TEST_SHARDS shares. ISOLATED keeps one process per
+# case for a program whose cases cannot share one.
 function(project_test)
-  cmake_parse_arguments(T "THREADS;PLAIN" "NAME;LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "THREADS;PLAIN;ISOLATED" "NAME;LABEL;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  set(default_timeout 120)
   if(NOT T_TIMEOUT)
-    set(T_TIMEOUT 120)
+    set(T_TIMEOUT ${default_timeout})
   endif()
   set(in_thread_set ${T_THREADS})
   set(in_this_tree ON)
-  if((SANITIZE MATCHES "thread" AND NOT in_thread_set) OR (ONLY_PLAIN_TESTS AND NOT T_PLAIN))
+  if((SANITIZE MATCHES "thread" AND NOT in_thread_set) OR (SKIP_THREAD_TESTS AND in_thread_set)
+     OR (ONLY_PLAIN_TESTS AND NOT T_PLAIN))
     set(in_this_tree OFF)
   endif()
   if(in_this_tree)
@@ -82,9 +94,38 @@ function(project_test)
   if(NOT in_this_tree)
     return()
   endif()
-  gtest_discover_tests(${T_NAME}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${T_LABEL}" TIMEOUT ${T_TIMEOUT})
+  # A fresh tree has no record of how long each test took: the tests given
+  # longer timeouts (browsers, players, whole programs) start first, longest
+  # first, so that none is left running alone at the end. CTest orders the
+  # others by the times it records.
+  set(properties LABELS "${T_LABEL}")
+  if(T_TIMEOUT GREATER default_timeout)
+    list(APPEND properties COST ${T_TIMEOUT})
+  endif()
+  if(TEST_SHARDS GREATER 0 AND NOT T_ISOLATED)
+    add_test_shards(${T_NAME} ${TEST_SHARDS} ${T_TIMEOUT} ${properties})
+  else()
+    gtest_discover_tests(${T_NAME}
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES ${properties} TIMEOUT ${T_TIMEOUT})
+  endif()
+endfunction()
+
+# add_test_shards(<exe> <shards> <case-timeout> [test properties...])
+# Registers the program as <shards> tests, NAME.shard1 and on, each running
+# its share of the cases in one process. A shard runs several cases one
+# after the other: its timeout is five cases' worth (a loaded machine took
+# three for seven of tunerctl's cases under ThreadSanitizer).
+function(add_test_shards target shards case_timeout)
+  math(EXPR timeout "${case_timeout} * 5")
+  math(EXPR last "${shards} - 1")
+  foreach(index RANGE ${last})
+    math(EXPR number "${index} + 1")
+    set(name ${target}.shard${number})
+    add_test(NAME ${name} COMMAND ${target})
+    set_tests_properties(${name} PROPERTIES ${ARGN} TIMEOUT ${timeout}
+                         ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+  endforeach()
 endfunction()
 
 # test_program_path(<var> <target>)

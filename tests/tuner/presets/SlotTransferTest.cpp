@@ -27,6 +27,10 @@ class SlotTransfers : public SimulatorLink {
     });
   }
 
+  // The pump thread calls the observer, whose members go before the base
+  // shuts the link down: stop the pump first.
+  ~SlotTransfers() override { link.Shutdown(); }
+
   void SetUp() override { ASSERT_TRUE(ConnectAndReadBack()); }
 
   // The commands the simulator handled since the last call, without polls.
