@@ -47,7 +47,7 @@ bool CDSP550App::InitInstance(const CommandLine& commandLine) {
   view_ = new CDSP550View(*doc_, frame_.get());
   frame_->SetView(view_);
   frame_->SetCloseHandler([view = view_] { view->ShutdownLink(); });
-  view_->SetUseSimulator(commandLine.simulator);
+  view_->SetUseSimulator(commandLine.simulator, commandLine.simulatorState);
   view_->OnInitialUpdate();
   if (!LoadSimulatorState(commandLine)) return false;
   simulatorState_ = commandLine.simulatorState;

@@ -1,6 +1,7 @@
 #include "tuner/app/CDSP550View.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -150,6 +151,14 @@ void CDSP550View::RegisterDialogs() {
 void CDSP550View::OnSlotsRead() {
   const presets::PresetOutcome written = slots_->OnSlotsRead();
   if (written.ok) form_->ShowPresetName(QString::fromStdString(written.presetName));
+}
+
+QString CDSP550View::ProcessorName() const {
+  if (useSimulator_) {
+    return simulatorState_.isEmpty() ? QStringLiteral("simulator") : QFileInfo(simulatorState_).absoluteFilePath();
+  }
+  const std::string path = link_ ? link_->Link().Transport().DevicePath() : std::string();
+  return path.empty() ? QStringLiteral("USB") : QString::fromStdString(path);
 }
 
 void CDSP550View::ShutdownLink() {

@@ -60,9 +60,15 @@ class CDSP550View : public platform::MessageWindow<QWidget>, public LinkOwner {
   void RelabelForLanguage();
   void AddRelabelHandler(std::function<void()> handler);
 
-  // The built-in processor simulator instead of USB (--simulator); to be
-  // chosen before the first initialisation.
-  void SetUseSimulator(bool simulator) { useSimulator_ = simulator; }
+  // The built-in processor simulator instead of USB (--simulator, with the
+  // state file it keeps, if any); to be chosen before the first initialisation.
+  void SetUseSimulator(bool simulator, const QString& stateFile = {}) {
+    useSimulator_ = simulator;
+    simulatorState_ = stateFile;
+  }
+  // Which processor the form tunes, for what is remembered per processor:
+  // the simulator's state file, the simulator, or the USB device's path.
+  QString ProcessorName() const;
   // The device link (exists from the first initialisation on).
   ViewLink* Link() const { return link_.get(); }
   // The form's controls and their handlers (from the first initialisation on).
@@ -119,6 +125,7 @@ class CDSP550View : public platform::MessageWindow<QWidget>, public LinkOwner {
   CMsgBox msgBox_;
   std::vector<std::function<void()>> relabelHandlers_;
   bool useSimulator_ = false;
+  QString simulatorState_;
   std::unique_ptr<ViewLink> link_;  // after command_: destroyed before it
   std::unique_ptr<presets::SlotOperations> slots_;
   MainForm* form_ = nullptr;        // a child object of the view

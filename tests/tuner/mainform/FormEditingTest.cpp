@@ -2,6 +2,8 @@
 // positions and delays, crossover limits, linked channels, language.
 
 #include "tests/tuner/mainform/FormFixture.h"
+#include "tuner/app/OutputDlg.h"
+#include "tuner/app/OutputDlgLayout.h"
 #include "tuner/model/ChannelEdits.h"
 #include "tuner/model/Globals.h"
 
@@ -185,6 +187,35 @@ TEST_F(FormEditingTest, MenuLanguageEntrySwitchesTheLanguage) {
   EXPECT_EQ(control<controls::ComBoxBtn>(ids::kNoiseGate)->currentText(), "OFF");
   form().RunMenuCommand(kMenuLanguage);
   EXPECT_TRUE(platform::isChinese());
+}
+
+// The four slope buttons (the form's and the panel's high- and low-pass)
+// say "off" in the language of the moment, in the list and once chosen.
+TEST_F(FormEditingTest, SlopeListsSayOffInTheLanguageShown) {
+  {
+    LinkGuard hold(lock());
+    model().Out(0).HighPass().SetSlope(8, false);
+    model().Out(0).LowPass().SetSlope(8, false);
+  }
+  form().RefreshAllControls();
+  const std::vector<controls::ComBoxBtn*> slopes = {
+      control<controls::ComBoxBtn>(ids::kHighPassSlope), control<controls::ComBoxBtn>(ids::kLowPassSlope),
+      platform::findControl<controls::ComBoxBtn>(view()->OutputPanel(), app::outids::kHighPassSlope),
+      platform::findControl<controls::ComBoxBtn>(view()->OutputPanel(), app::outids::kLowPassSlope)};
+  const struct {
+    bool chinese;
+    const char* off;
+  } kLanguages[] = {{false, "OFF"}, {true, "关闭"}};
+  for (const auto& language : kLanguages) {
+    if (platform::isChinese() != language.chinese) form().RunMenuCommand(kMenuLanguage);
+    for (controls::ComBoxBtn* slope : slopes) {
+      ASSERT_NE(slope, nullptr);
+      ASSERT_EQ(slope->count(), 9);
+      EXPECT_EQ(slope->entry(0), "6dB/Oct");
+      EXPECT_EQ(slope->entry(8), QString::fromUtf8(language.off)) << platform::controlId(slope);
+      EXPECT_EQ(slope->currentText(), QString::fromUtf8(language.off)) << platform::controlId(slope);
+    }
+  }
 }
 
 TEST_F(FormEditingTest, EditsWithoutADeviceMarkNothing) {
