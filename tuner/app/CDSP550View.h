@@ -83,6 +83,11 @@ class CDSP550View : public platform::MessageWindow<QWidget>, public LinkOwner {
 
   // Settings read or created at start.
   const QString& WorkingFolder() const { return workingFolder_; }
+  // Where preset file dialogs start: the working folder's DataFile folder.
+  QString DataFolder() const;
+  // Asks for a file and saves the form's values as a single preset in it;
+  // false when cancelled or not written.
+  bool SaveCurrentPresetFile(QWidget* parent);
   const QString& FirmwareName() const { return firmwareName_; }
   const QString& FirmwarePath() const { return firmwarePath_; }
   // A firmware file was chosen: remembered as "Name", and "Path" becomes the

@@ -183,7 +183,7 @@ void MainForm::OnLinkEvent(int msg) {
     default:
       break;
   }
-  tools_->SetOn(ids::kConnect, IsConnected());
+  ShowConnectState();
 }
 
 void MainForm::OnConnectButton() {
@@ -196,7 +196,7 @@ void MainForm::OnConnectButton() {
   } else if (AgreeToConnect() && !link->ConnectFirst()) {
     view_.MsgBox().ShowNotConnected();
   }
-  tools_->SetOn(ids::kConnect, IsConnected());
+  ShowConnectState();
 }
 
 void MainForm::TakeProcessorCopy() {
@@ -248,11 +248,97 @@ void MainForm::SendKeptSettings() {
   SendSystemItem(protocol::kItemSpeakerTypes);
 }
 
-void MainForm::OnClose() {
-  view_.ShutdownLink();
-  closedByButton_ = true;
+void MainForm::TakeFileCopy() {
+  LinkGuard hold(engine_.Lock());
+  fileCopy_ = SettingsSnapshot::Of(model_);
+}
+
+QStringList MainForm::UnsentEdits() {
+  if (IsConnected()) return {};
+  SettingsSnapshot form;
+  {
+    LinkGuard hold(engine_.Lock());
+    form = SettingsSnapshot::Of(model_);
+  }
+  if (fileCopy_ && Differences(*fileCopy_, form).isEmpty()) return {};
+  return Differences(processorCopy_, form);
+}
+
+void MainForm::ShowConnectState() {
+  tools_->SetOn(ids::kConnect, IsConnected());
+  ShowOfflineState();
+}
+
+void MainForm::ShowOfflineState() {
+  if (IsConnected()) {
+    offlineNote_->hide();
+    return;
+  }
+  const QStringList unsent = UnsentEdits();
+  offlineNote_->setText(unsent.isEmpty() ? platform::text2("● 离线", "● Offline")
+                                         : platform::text2("● 离线 · 未发送", "● Offline · unsent"));
+  offlineNote_->setToolTip(
+      unsent.isEmpty()
+          ? platform::text2("没有连接设备。", "No processor is connected.")
+          : platform::text2("没有连接设备。这些更改只在界面上：", "No processor is connected. Only the form holds:") +
+                "\n" + unsent.join("\n"));
+  offlineNote_->show();
+}
+
+bool MainForm::AgreeToClose() {
+  if (closeWhenSent_.isActive()) return false;  // still sending: it closes by itself
+  const QStringList unsent = UnsentEdits();
+  if (unsent.isEmpty()) return true;
+  const QString question =
+      platform::text2("这些更改既不在设备上，也不在文件里：", "These changes are neither on the processor nor in a file:") +
+      "\n\n" + unsent.join("\n") + "\n\n" +
+      platform::text2("关闭前发送到设备、保存到文件，还是放弃？",
+                      "Send them to the processor or save them to a file before closing, or discard them?");
+  switch (platform::messageBoxText(&view_, question, platform::MessageButtons::SendSaveDiscardCancel,
+                                   platform::DefaultButton::Safe)) {
+    case platform::IDSEND: {
+      SettingsSnapshot form;
+      {
+        LinkGuard hold(engine_.Lock());
+        form = SettingsSnapshot::Of(model_);
+      }
+      sendAfterReadBack_ = form;
+      if (!view_.Link() || !view_.Link()->ConnectFirst()) {
+        sendAfterReadBack_.reset();
+        view_.MsgBox().ShowNotConnected();
+        return false;
+      }
+      ShowConnectState();
+      closeWhenSent_.start();
+      return false;
+    }
+    case platform::IDSAVE:
+      return view_.SaveCurrentPresetFile(&view_);
+    case platform::IDDISCARD:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The read-back is done, the form's values went back in and every command
+// has left the queue: the processor holds the form.
+void MainForm::CloseWhenSent() {
+  if (!IsConnected()) {  // the link was lost: the window stays, with its edits
+    closeWhenSent_.stop();
+    return;
+  }
+  bool settled = false;
+  if (g_bConnected.load() == 1 && !sendAfterReadBack_) {
+    LinkGuard hold(engine_.Lock());
+    settled = transfer::Settled(model_, engine_);
+  }
+  if (!settled) return;
+  closeWhenSent_.stop();
   view_.window()->close();
 }
+
+void MainForm::OnClose() { closedByButton_ = view_.window()->close(); }
 
 void MainForm::ShowMenu(int buttonId) {
   struct Entry {

@@ -114,10 +114,10 @@ void MainForm::RegisterHandlers() {
     });
   }
   connect(&view_, &CDSP550View::linkEvent, this, [this](int msg, qintptr, qintptr) { OnLinkEvent(msg); });
-  connect(&view_, &CDSP550View::linkOpened, this, [this] { tools_->SetOn(ids::kConnect, true); });
+  connect(&view_, &CDSP550View::linkOpened, this, [this] { ShowConnectState(); });
   connect(&view_, &CDSP550View::linkClosed, this, [this] {
-    tools_->SetOn(ids::kConnect, false);
     OnLinkEnded();
+    ShowConnectState();
   });
 }
 

@@ -71,7 +71,7 @@ void SourceDlg::RefreshCaptions() {
   }
 }
 
-QString SourceDlg::DataFolder() const { return QDir(view_.WorkingFolder()).filePath("DataFile"); }
+QString SourceDlg::DataFolder() const { return view_.DataFolder(); }
 
 void SourceDlg::ShowSlotMenu(int slot) {
   rightClicked_ = slot;
