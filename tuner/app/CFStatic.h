@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tuner/app/GraphGeometry.h"
+#include "tuner/app/MarkerLabels.h"
 #include "tuner/filters/FrequencyGrid.h"
 #include "tuner/link/LinkLock.h"
 #include "tuner/model/ParamImage.h"
@@ -87,12 +88,14 @@ class CFStatic : public QWidget {
   QRect MarkerOf(int index) const;
   // The filter whose caption is shown (the last one hit or edited), or -1.
   int SelectedFilter() const;
-  // Markers are drawn for the crossovers, for the bands that change the
-  // curve (on, not bypassed, not at 0 dB) and for the selected filter.
+  // Markers are drawn for the crossovers that are on, for the bands that
+  // change the curve (on, not bypassed, not at 0 dB) and for the selected filter.
   bool IsMarkerShown(int index) const;
   // The markers drawn, bottom first: the last filter first, the selected one
   // last so that it is on top where two overlap.
   std::vector<int> MarkersInDrawOrder() const;
+  // Each drawn marker with where its number is written (in draw order).
+  std::vector<MarkerLabel> MarkerLabels() const;
   // The filter a click at p takes: of the drawn markers under p the one with
   // the nearest centre; where none is drawn, a flat band whose marker would
   // be there (so a flat band can still be taken up); -1 for none.

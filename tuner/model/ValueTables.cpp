@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "tuner/filters/FilterResponse.h"
 #include "tuner/model/Globals.h"
 
 namespace values {
@@ -68,9 +69,8 @@ const char* SpeakerTypeName(int index) { return SpeakerTypeName(index, g_bChines
 const char* CrossoverSlopeText(int slope, bool chinese) {
   static const char* const kSteep[] = {"6dB/Oct",  "12dB/Oct", "18dB/Oct", "24dB/Oct",
                                        "30dB/Oct", "36dB/Oct", "42dB/Oct", "48dB/Oct"};
-  constexpr int kOff = kCrossoverSlopeCount - 1;
-  if (slope == kOff) return chinese ? "关闭" : "OFF";
-  return slope >= 0 && slope < kOff ? kSteep[slope] : "";
+  if (slope == filters::kSlopeOff) return chinese ? "关闭" : "OFF";
+  return slope >= 0 && slope < filters::kSlopeOff ? kSteep[slope] : "";
 }
 
 std::string ShelfSlopeText(int slope) {
