@@ -19,6 +19,7 @@
 #include "tuner/model/ValueTables.h"
 #include "tuner/platform/ControlId.h"
 #include "tuner/platform/Language.h"
+#include "tuner/platform/MenuLook.h"
 #include "tuner/platform/WindowMessage.h"
 
 namespace graph {
@@ -41,6 +42,7 @@ constexpr int kGridRows = 8;
 constexpr double kCurveWidth = 2.0;
 const QColor kSumColour(255, 255, 255);
 constexpr double kSumWidth = 2.5;
+constexpr int kLegendMargin = 4, kLegendGap = 4, kLegendStroke = 16;
 // Neighbouring phase points further apart than this have wrapped round.
 constexpr double kPhaseWrapDegrees = 180.0;
 constexpr int kLowestHz = 20, kHighestHz = 20000;
@@ -145,6 +147,7 @@ void CFStatic::FillContextMenu(QMenu& menu) {
   phase->setCheckable(true);
   phase->setChecked(showPhase_);
   QMenu* sum = menu.addMenu(platform::text2("声学叠加", "Acoustic sum"));
+  platform::look::keepOpenWhileTicking(sum);  // several channels ticked in one go
   for (int ch = 0; ch < layout::kChannelCount; ++ch) {
     QString name = QString("CH%1").arg(ch + 1);
     if (model_) {
@@ -165,6 +168,7 @@ void CFStatic::FillContextMenu(QMenu& menu) {
 void CFStatic::contextMenuEvent(QContextMenuEvent* e) {
   if (IsDragging()) return;
   QMenu menu(this);
+  platform::look::applyMenuLook(&menu);
   FillContextMenu(menu);
   menu.exec(e->globalPos());
 }
@@ -457,7 +461,28 @@ void CFStatic::PaintSum(QPainter& painter, acoustics::ChannelResponses& response
   const acoustics::SumCurves sum = responses.SumOf(members);
   const filters::Response& values = showPhase_ ? sum.degrees : sum.db;
   drawnSum_.assign(values.begin(), values.end());
-  PaintPoints(painter, values, QPen(kSumColour, kSumWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  const QPen pen(kSumColour, kSumWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+  PaintPoints(painter, values, pen);
+  // The legend in the plot's top right corner: a stroke of the curve, then its channels.
+  QFont font("Arial");
+  font.setPixelSize(kLabelFontPixels);
+  painter.setFont(font);
+  const QString legend = SumLegend();
+  const QRect plot = mapping_.PlotRect();
+  const int textWidth = painter.fontMetrics().horizontalAdvance(legend);
+  const QRect text(plot.right() - kLegendMargin - textWidth, plot.top() + kLegendMargin, textWidth, kLabelBoxHeight);
+  const int y = text.center().y();
+  painter.setPen(pen);
+  painter.drawLine(text.left() - kLegendGap - kLegendStroke, y, text.left() - kLegendGap, y);
+  painter.setPen(kSumColour);
+  painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, legend);
+}
+
+QString CFStatic::SumLegend() const {
+  QStringList names;
+  for (int ch : SumMembers()) names << QString("CH%1").arg(ch + 1);
+  if (names.isEmpty()) return {};
+  return platform::text2("叠加: ", "Sum: ") + names.join(" + ");
 }
 
 void CFStatic::PaintPoints(QPainter& painter, const filters::Response& values, const QPen& pen) {

@@ -78,6 +78,8 @@ class CFStatic : public QWidget {
   // its level.
   void SetShowPhase(bool phase);
   bool ShowsPhase() const { return showPhase_; }
+  // What the graph says of the white curve: "Sum: CH1 + CH5"; empty without one.
+  QString SumLegend() const;
   // The sum as the last paint drew it (dB or degrees); empty without one.
   const std::vector<double>& DrawnSum() const { return drawnSum_; }
   // The right-click menu: level or phase, and the channels of the sum.

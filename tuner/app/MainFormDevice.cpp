@@ -18,6 +18,7 @@
 #include "tuner/model/CKTV_Data.h"
 #include "tuner/model/Globals.h"
 #include "tuner/platform/Language.h"
+#include "tuner/platform/MenuLook.h"
 #include "tuner/platform/MessageBox.h"
 #include "tuner/protocol/Frame.h"
 
@@ -363,6 +364,7 @@ void MainForm::ShowMenu(int buttonId) {
     history_.Seal();  // so that the last action counts
   }
   QMenu menu(&view_);
+  platform::look::applyMenuLook(&menu);
   const bool main = buttonId == ids::kMenu;
   for (const Entry& e : main ? std::vector<Entry>(std::begin(kMain), std::end(kMain))
                              : std::vector<Entry>(std::begin(kPresets), std::end(kPresets))) {

@@ -16,6 +16,7 @@
 #include "tuner/model/CKTV_Data.h"
 #include "tuner/platform/DialogLook.h"
 #include "tuner/platform/Language.h"
+#include "tuner/platform/MenuLook.h"
 #include "tuner/platform/MessageBox.h"
 #include "tuner/presets/PresetName.h"
 
@@ -76,6 +77,7 @@ QString SourceDlg::DataFolder() const { return view_.DataFolder(); }
 void SourceDlg::ShowSlotMenu(int slot) {
   rightClicked_ = slot;
   QMenu menu(this);
+  platform::look::applyMenuLook(&menu);
   for (const MenuEntry& e : kSlotMenu) menu.addAction(platform::text2(e.zh, e.en))->setData(e.command);
   if (QAction* chosen = menu.exec(QCursor::pos())) RunSlotMenu(slot, chosen->data().toInt());
 }

@@ -5,6 +5,10 @@
 #include "tuner/app/OutputDlg.h"
 #include "tuner/app/OutputDlgLayout.h"
 #include "tuner/model/ChannelEdits.h"
+#include "tuner/platform/MenuLook.h"
+
+#include <QMenu>
+#include <QTimer>
 #include "tuner/model/Globals.h"
 
 using namespace app;
@@ -215,6 +219,24 @@ TEST_F(FormEditingTest, SlopeListsSayOffInTheLanguageShown) {
       EXPECT_EQ(slope->entry(8), QString::fromUtf8(language.off)) << platform::controlId(slope);
       EXPECT_EQ(slope->currentText(), QString::fromUtf8(language.off)) << platform::controlId(slope);
     }
+  }
+}
+
+// The form's pop-up menus take the dialogs' dark look.
+TEST_F(FormEditingTest, PopUpMenusTakeTheDarkLook) {
+  for (int button : {ids::kMenu, ids::kPresetMenu}) {
+    QString sheet;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+      if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+        look.stop();
+        sheet = menu->styleSheet();
+        menu->close();
+      }
+    });
+    look.start(10);
+    click(button);
+    EXPECT_EQ(sheet, platform::look::menuStyleSheet()) << button;
   }
 }
 
