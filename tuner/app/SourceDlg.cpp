@@ -35,7 +35,11 @@ constexpr MenuEntry kSlotMenu[] = {
 }  // namespace
 
 SourceDlg::SourceDlg(CDSP550View& view, const char* zh, const char* en)
-    : QDialog(&view), view_(view), ops_(view.Slots()), file_(new QPushButton(this)) {
+    : QDialog(&view),
+      view_(view),
+      ops_(view.Slots()),
+      file_(new QPushButton(this)),
+      close_(new QPushButton(platform::text2("关闭", "Close"), this)) {
   setWindowTitle(platform::text2(zh, en));
   auto* grid = new QGridLayout(this);
   for (int slot = 1; slot <= presets::kSlotCount; ++slot) {
@@ -51,6 +55,10 @@ SourceDlg::SourceDlg(CDSP550View& view, const char* zh, const char* en)
   file_->setFont(Resources().font14);
   grid->addWidget(file_, 3, 2);
   connect(file_, &QPushButton::clicked, this, [this] { OnFileButton(); });
+  close_->setFont(Resources().font14);
+  close_->setAutoDefault(false);
+  grid->addWidget(close_, 4, 2);
+  connect(close_, &QPushButton::clicked, this, &QDialog::reject);
   // Names read back or applied while the dialog is open show at once.
   connect(&view_, &CDSP550View::linkEvent, this, [this](int msg, qintptr, qintptr) {
     if (msg == WM_LINK_NAME || msg == WM_LINK_FAILURE) RefreshCaptions();

@@ -143,3 +143,17 @@ TEST_F(TimeAlignTest, BlankRowsKeepTheirDelayAsTunerctlAlignDoes) {
     EXPECT_EQ(byForm.ChannelRecord(0, ch), byCli.ChannelRecord(0, ch)) << "CH" << ch + 1;
   }
 }
+
+// The title bar has room for the whole title, in both languages.
+TEST_F(TimeAlignTest, TheTitleFitsItsWindow) {
+  startOffline();
+  for (bool chinese : {true, false}) {
+    platform::setChinese(chinese);
+    TimeAlignDlg dlg(view(), {{0, "FL-Tweeter"}}, false);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    // The title's text plus an icon, a close button and margins.
+    EXPECT_GE(dlg.width(), QFontMetrics(dlg.font()).horizontalAdvance(dlg.windowTitle()) + 100) << chinese;
+  }
+  platform::setChinese(true);
+}
