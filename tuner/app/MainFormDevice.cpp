@@ -201,8 +201,11 @@ void MainForm::OnConnectButton() {
 }
 
 void MainForm::TakeProcessorCopy() {
-  LinkGuard hold(engine_.Lock());
-  processorCopy_ = SettingsSnapshot::Of(model_);
+  {
+    LinkGuard hold(engine_.Lock());
+    processorCopy_ = SettingsSnapshot::Of(model_);
+  }
+  ShowOfflineState();
 }
 
 // A link that ended before its read-back (wrong processor, lost) took
@@ -250,8 +253,11 @@ void MainForm::SendKeptSettings() {
 }
 
 void MainForm::TakeFileCopy() {
-  LinkGuard hold(engine_.Lock());
-  fileCopy_ = SettingsSnapshot::Of(model_);
+  {
+    LinkGuard hold(engine_.Lock());
+    fileCopy_ = SettingsSnapshot::Of(model_);
+  }
+  ShowOfflineState();
 }
 
 QStringList MainForm::UnsentEdits() {
