@@ -209,6 +209,8 @@ class MainForm : public QObject {
   void SendKeptSettings();
   void OnConnectButton();
   void OnClose();
+  // Every value a read-back would replace, as the form holds it now.
+  SettingsSnapshot FormSnapshot();
   // The connect button and the offline note, as the link stands.
   void ShowConnectState();
   // The offline note: shown while no processor is connected, naming unsent edits.

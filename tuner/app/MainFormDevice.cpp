@@ -200,11 +200,13 @@ void MainForm::OnConnectButton() {
   ShowConnectState();
 }
 
+SettingsSnapshot MainForm::FormSnapshot() {
+  LinkGuard hold(engine_.Lock());
+  return SettingsSnapshot::Of(model_);
+}
+
 void MainForm::TakeProcessorCopy() {
-  {
-    LinkGuard hold(engine_.Lock());
-    processorCopy_ = SettingsSnapshot::Of(model_);
-  }
+  processorCopy_ = FormSnapshot();
   ShowOfflineState();
 }
 
@@ -217,11 +219,7 @@ void MainForm::OnLinkEnded() {
 
 bool MainForm::AgreeToConnect() {
   sendAfterReadBack_.reset();
-  SettingsSnapshot form;
-  {
-    LinkGuard hold(engine_.Lock());
-    form = SettingsSnapshot::Of(model_);
-  }
+  const SettingsSnapshot form = FormSnapshot();
   const QStringList lost = Differences(processorCopy_, form);
   if (lost.isEmpty()) return true;
   const QString question =
@@ -253,20 +251,13 @@ void MainForm::SendKeptSettings() {
 }
 
 void MainForm::TakeFileCopy() {
-  {
-    LinkGuard hold(engine_.Lock());
-    fileCopy_ = SettingsSnapshot::Of(model_);
-  }
+  fileCopy_ = FormSnapshot();
   ShowOfflineState();
 }
 
 QStringList MainForm::UnsentEdits() {
   if (IsConnected()) return {};
-  SettingsSnapshot form;
-  {
-    LinkGuard hold(engine_.Lock());
-    form = SettingsSnapshot::Of(model_);
-  }
+  const SettingsSnapshot form = FormSnapshot();
   if (fileCopy_ && Differences(*fileCopy_, form).isEmpty()) return {};
   return Differences(processorCopy_, form);
 }
@@ -304,12 +295,7 @@ bool MainForm::AgreeToClose() {
   switch (platform::messageBoxText(&view_, question, platform::MessageButtons::SendSaveDiscardCancel,
                                    platform::DefaultButton::Safe)) {
     case platform::IDSEND: {
-      SettingsSnapshot form;
-      {
-        LinkGuard hold(engine_.Lock());
-        form = SettingsSnapshot::Of(model_);
-      }
-      sendAfterReadBack_ = form;
+      sendAfterReadBack_ = FormSnapshot();
       if (!view_.Link() || !view_.Link()->ConnectFirst()) {
         sendAfterReadBack_.reset();
         view_.MsgBox().ShowNotConnected();
