@@ -10,6 +10,7 @@
 #include "tuner/app/CDSP550Doc.h"
 #include "tuner/app/CDSP550View.h"
 #include "tuner/app/CMainFrame.h"
+#include "tuner/app/MainForm.h"
 #include "tuner/app/SkinArt.h"
 #include "tuner/app/ViewLink.h"
 #include "tuner/link/Connection.h"
@@ -46,8 +47,12 @@ bool CDSP550App::InitInstance(const CommandLine& commandLine) {
   notifier_ = std::make_unique<platform::GuiNotifier>(frame_.get());
   view_ = new CDSP550View(*doc_, frame_.get());
   frame_->SetView(view_);
-  frame_->SetCloseHandler([view = view_] { view->ShutdownLink(); });
-  view_->SetUseSimulator(commandLine.simulator);
+  frame_->SetCloseHandler([view = view_] {
+    if (!view->Form()->AgreeToClose()) return false;
+    view->ShutdownLink();
+    return true;
+  });
+  view_->SetUseSimulator(commandLine.simulator, commandLine.simulatorState);
   view_->OnInitialUpdate();
   if (!LoadSimulatorState(commandLine)) return false;
   simulatorState_ = commandLine.simulatorState;

@@ -1,6 +1,7 @@
 #include "tuner/app/CDSP550View.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -18,10 +19,14 @@
 #include "tuner/app/ViewLink.h"
 #include "tuner/controls/BitmapSlider.h"
 #include "tuner/controls/NumEdit.h"
+#include "tuner/model/CKTV_Data.h"
 #include "tuner/platform/Language.h"
 #include "tuner/platform/SettingsStore.h"
 #include "tuner/platform/ControlId.h"
+#include "tuner/platform/FileDialog.h"
 #include "tuner/platform/WindowMessage.h"
+#include "tuner/presets/PresetFile.h"
+#include "tuner/presets/SlotOperations.h"
 
 namespace app {
 
@@ -150,6 +155,34 @@ void CDSP550View::RegisterDialogs() {
 void CDSP550View::OnSlotsRead() {
   const presets::PresetOutcome written = slots_->OnSlotsRead();
   if (written.ok) form_->ShowPresetName(QString::fromStdString(written.presetName));
+}
+
+QString CDSP550View::DataFolder() const { return QDir(workingFolder_).filePath("DataFile"); }
+
+bool CDSP550View::SaveCurrentPresetFile(QWidget* parent) {
+  QString presetName;
+  {
+    LinkGuard hold(command_->Lock());
+    presetName = QString::fromStdString(doc_.Model().PresetName(0));
+  }
+  const QString path = platform::saveFileName(parent, "*.dsps", DataFolder(),
+                                              platform::text2("保存当前音效", "Save Current Preset"),
+                                              platform::fileNameOf(presetName, "Preset") + ".dsps");
+  if (path.isEmpty()) return false;
+  const presets::PresetOutcome saved =
+      slots_->SaveCurrentPreset(presets::WithExtension(path.toStdString(), presets::PresetFormat::kSingle));
+  if (!saved.ok) return false;
+  form_->TakeFileCopy();
+  form_->ShowPresetName(QString::fromStdString(saved.presetName));
+  return true;
+}
+
+QString CDSP550View::ProcessorName() const {
+  if (useSimulator_) {
+    return simulatorState_.isEmpty() ? QStringLiteral("simulator") : QFileInfo(simulatorState_).absoluteFilePath();
+  }
+  const std::string path = link_ ? link_->Link().Transport().DevicePath() : std::string();
+  return path.empty() ? QStringLiteral("USB") : QString::fromStdString(path);
 }
 
 void CDSP550View::ShutdownLink() {

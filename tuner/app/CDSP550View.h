@@ -60,9 +60,15 @@ class CDSP550View : public platform::MessageWindow<QWidget>, public LinkOwner {
   void RelabelForLanguage();
   void AddRelabelHandler(std::function<void()> handler);
 
-  // The built-in processor simulator instead of USB (--simulator); to be
-  // chosen before the first initialisation.
-  void SetUseSimulator(bool simulator) { useSimulator_ = simulator; }
+  // The built-in processor simulator instead of USB (--simulator, with the
+  // state file it keeps, if any); to be chosen before the first initialisation.
+  void SetUseSimulator(bool simulator, const QString& stateFile = {}) {
+    useSimulator_ = simulator;
+    simulatorState_ = stateFile;
+  }
+  // Which processor the form tunes, for what is remembered per processor:
+  // the simulator's state file, the simulator, or the USB device's path.
+  QString ProcessorName() const;
   // The device link (exists from the first initialisation on).
   ViewLink* Link() const { return link_.get(); }
   // The form's controls and their handlers (from the first initialisation on).
@@ -77,6 +83,11 @@ class CDSP550View : public platform::MessageWindow<QWidget>, public LinkOwner {
 
   // Settings read or created at start.
   const QString& WorkingFolder() const { return workingFolder_; }
+  // Where preset file dialogs start: the working folder's DataFile folder.
+  QString DataFolder() const;
+  // Asks for a file and saves the form's values as a single preset in it;
+  // false when cancelled or not written.
+  bool SaveCurrentPresetFile(QWidget* parent);
   const QString& FirmwareName() const { return firmwareName_; }
   const QString& FirmwarePath() const { return firmwarePath_; }
   // A firmware file was chosen: remembered as "Name", and "Path" becomes the
@@ -119,6 +130,7 @@ class CDSP550View : public platform::MessageWindow<QWidget>, public LinkOwner {
   CMsgBox msgBox_;
   std::vector<std::function<void()>> relabelHandlers_;
   bool useSimulator_ = false;
+  QString simulatorState_;
   std::unique_ptr<ViewLink> link_;  // after command_: destroyed before it
   std::unique_ptr<presets::SlotOperations> slots_;
   MainForm* form_ = nullptr;        // a child object of the view

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "tuner/filters/FilterResponse.h"
 #include "tuner/model/CKTV_Data.h"
 #include "tuner/model/ChannelPaths.h"
 #include "tuner/model/ChannelEdits.h"
@@ -18,6 +19,7 @@
 #include "tuner/model/ValueTables.h"
 #include "tuner/platform/ControlId.h"
 #include "tuner/platform/Language.h"
+#include "tuner/platform/MenuLook.h"
 #include "tuner/platform/WindowMessage.h"
 
 namespace graph {
@@ -29,8 +31,10 @@ const QColor kLabelColour(100, 100, 100);
 const QColor kGridColour(62, 62, 65);
 const QColor kMarkerColour(100, 100, 100);
 const QColor kCaptionColour(220, 220, 224);
+const QColor kSelectedTagText(255, 150, 28);  // the selected band's number in a tag
 constexpr int kFrameCorner = 8;
 constexpr int kMarkerFontPoints = 9;
+constexpr double kTagCorner = 3.0;
 constexpr int kLabelFontPixels = 12;
 constexpr int kLabelX = 6;
 constexpr int kLabelBoxWidth = 30, kLabelBoxHeight = 14;
@@ -38,6 +42,7 @@ constexpr int kGridRows = 8;
 constexpr double kCurveWidth = 2.0;
 const QColor kSumColour(255, 255, 255);
 constexpr double kSumWidth = 2.5;
+constexpr int kLegendMargin = 4, kLegendGap = 4, kLegendStroke = 16;
 // Neighbouring phase points further apart than this have wrapped round.
 constexpr double kPhaseWrapDegrees = 180.0;
 constexpr int kLowestHz = 20, kHighestHz = 20000;
@@ -65,6 +70,7 @@ constexpr FrequencyLabel kFrequencyLabels[] = {
 
 // A band that changes nothing: switched off, bypassed or at 0 dB.
 bool IsFlat(const CFilter& f) { return f.IsBand() && (f.IsInactive() || f.Gain() == 0.0); }
+bool IsCrossoverOff(const CFilter& f) { return !f.IsBand() && f.Slope() == filters::kSlopeOff; }
 
 QString MarkerText(const CFilter& f, int index) {
   if (f.IsBand()) return QString::number(index + 1);
@@ -141,6 +147,7 @@ void CFStatic::FillContextMenu(QMenu& menu) {
   phase->setCheckable(true);
   phase->setChecked(showPhase_);
   QMenu* sum = menu.addMenu(platform::text2("声学叠加", "Acoustic sum"));
+  platform::look::keepOpenWhileTicking(sum);  // several channels ticked in one go
   for (int ch = 0; ch < layout::kChannelCount; ++ch) {
     QString name = QString("CH%1").arg(ch + 1);
     if (model_) {
@@ -161,6 +168,7 @@ void CFStatic::FillContextMenu(QMenu& menu) {
 void CFStatic::contextMenuEvent(QContextMenuEvent* e) {
   if (IsDragging()) return;
   QMenu menu(this);
+  platform::look::applyMenuLook(&menu);
   FillContextMenu(menu);
   menu.exec(e->globalPos());
 }
@@ -187,7 +195,9 @@ bool CFStatic::IsMarkerShown(int index) const {
   CKTV_OutData* out = Shown();
   if (!out || index < 0 || index >= out->Filters().Count()) return false;
   auto hold = Guard();
-  return !IsFlat(out->Filters().Filter(index)) || index == SelectedFilter();
+  const CFilter& f = out->Filters().Filter(index);
+  if (IsCrossoverOff(f)) return false;
+  return !IsFlat(f) || index == SelectedFilter();
 }
 
 std::vector<int> CFStatic::MarkersInDrawOrder() const {
@@ -200,6 +210,15 @@ std::vector<int> CFStatic::MarkersInDrawOrder() const {
   }
   if (IsMarkerShown(selected)) order.push_back(selected);
   return order;
+}
+
+std::vector<MarkerLabel> CFStatic::MarkerLabels() const {
+  CKTV_OutData* out = Shown();
+  if (!out) return {};
+  auto hold = Guard();
+  std::vector<MarkerSpot> spots;
+  for (int i : MarkersInDrawOrder()) spots.push_back({i, MarkerRect(out->Filters().Filter(i), mapping_)});
+  return LayOutMarkerLabels(spots, mapping_.PlotRect());
 }
 
 int CFStatic::FilterAt(QPoint p) const {
@@ -260,6 +279,15 @@ void CFStatic::mousePressEvent(QMouseEvent* e) {
     const auto handles = WidthHandles(*Current(), mapping_);
     if (handles.first.contains(e->pos())) drag_ = Drag::LeftHandle;
     if (handles.second.contains(e->pos())) drag_ = Drag::RightHandle;
+  }
+  // A number in a tag selects its band; the band moves only by its marker.
+  for (const MarkerLabel& l : MarkerLabels()) {
+    if (l.HasLeader() && l.label.contains(e->pos())) {
+      current_ = selected_ = l.index;
+      captionIndex_ = -1;
+      update();
+      return;
+    }
   }
   if (drag_ == Drag::None) {
     const int hit = FilterAt(e->pos());
@@ -433,7 +461,28 @@ void CFStatic::PaintSum(QPainter& painter, acoustics::ChannelResponses& response
   const acoustics::SumCurves sum = responses.SumOf(members);
   const filters::Response& values = showPhase_ ? sum.degrees : sum.db;
   drawnSum_.assign(values.begin(), values.end());
-  PaintPoints(painter, values, QPen(kSumColour, kSumWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  const QPen pen(kSumColour, kSumWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+  PaintPoints(painter, values, pen);
+  // The legend in the plot's top right corner: a stroke of the curve, then its channels.
+  QFont font("Arial");
+  font.setPixelSize(kLabelFontPixels);
+  painter.setFont(font);
+  const QString legend = SumLegend();
+  const QRect plot = mapping_.PlotRect();
+  const int textWidth = painter.fontMetrics().horizontalAdvance(legend);
+  const QRect text(plot.right() - kLegendMargin - textWidth, plot.top() + kLegendMargin, textWidth, kLabelBoxHeight);
+  const int y = text.center().y();
+  painter.setPen(pen);
+  painter.drawLine(text.left() - kLegendGap - kLegendStroke, y, text.left() - kLegendGap, y);
+  painter.setPen(kSumColour);
+  painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, legend);
+}
+
+QString CFStatic::SumLegend() const {
+  QStringList names;
+  for (int ch : SumMembers()) names << QString("CH%1").arg(ch + 1);
+  if (names.isEmpty()) return {};
+  return platform::text2("叠加: ", "Sum: ") + names.join(" + ");
 }
 
 void CFStatic::PaintPoints(QPainter& painter, const filters::Response& values, const QPen& pen) {
@@ -458,16 +507,23 @@ void CFStatic::PaintMarkers(QPainter& painter) {
   painter.setFont(font);
   painter.save();
   painter.setClipRect(mapping_.PlotRect());
-  for (int i : MarkersInDrawOrder()) {
-    const CFilter& f = eq.Filter(i);
-    const QRect marker = MarkerRect(f, mapping_);
-    painter.setRenderHint(QPainter::Antialiasing);
+  const std::vector<MarkerLabel> labels = MarkerLabels();
+  painter.setRenderHint(QPainter::Antialiasing);
+  for (const MarkerLabel& l : labels) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(kMarkerColour);
-    painter.drawEllipse(marker.adjusted(-kMarkerHalo, -kMarkerHalo, kMarkerHalo, kMarkerHalo));
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(Qt::white);
-    painter.drawText(marker, Qt::AlignCenter | Qt::TextDontClip, MarkerText(f, i));
+    painter.drawEllipse(l.marker.adjusted(-kMarkerHalo, -kMarkerHalo, kMarkerHalo, kMarkerHalo));
+    if (!l.HasLeader()) continue;
+    painter.setPen(QPen(kMarkerColour, 1));
+    const QPoint end(l.label.center().x(), l.label.center().y() < l.marker.center().y() ? l.label.bottom() : l.label.top());
+    painter.drawLine(l.marker.center(), end);
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(l.label, kTagCorner, kTagCorner);
+  }
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  for (const MarkerLabel& l : labels) {
+    painter.setPen(l.index == SelectedFilter() && l.HasLeader() ? kSelectedTagText : Qt::white);
+    painter.drawText(l.label, Qt::AlignCenter | Qt::TextDontClip, MarkerText(eq.Filter(l.index), l.index));
   }
   painter.restore();
   if (ShowsHandles()) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tuner/app/GraphGeometry.h"
+#include "tuner/app/MarkerLabels.h"
 #include "tuner/filters/FrequencyGrid.h"
 #include "tuner/link/LinkLock.h"
 #include "tuner/model/ParamImage.h"
@@ -77,6 +78,8 @@ class CFStatic : public QWidget {
   // its level.
   void SetShowPhase(bool phase);
   bool ShowsPhase() const { return showPhase_; }
+  // What the graph says of the white curve: "Sum: CH1 + CH5"; empty without one.
+  QString SumLegend() const;
   // The sum as the last paint drew it (dB or degrees); empty without one.
   const std::vector<double>& DrawnSum() const { return drawnSum_; }
   // The right-click menu: level or phase, and the channels of the sum.
@@ -87,12 +90,14 @@ class CFStatic : public QWidget {
   QRect MarkerOf(int index) const;
   // The filter whose caption is shown (the last one hit or edited), or -1.
   int SelectedFilter() const;
-  // Markers are drawn for the crossovers, for the bands that change the
-  // curve (on, not bypassed, not at 0 dB) and for the selected filter.
+  // Markers are drawn for the crossovers that are on, for the bands that
+  // change the curve (on, not bypassed, not at 0 dB) and for the selected filter.
   bool IsMarkerShown(int index) const;
   // The markers drawn, bottom first: the last filter first, the selected one
   // last so that it is on top where two overlap.
   std::vector<int> MarkersInDrawOrder() const;
+  // Each drawn marker with where its number is written (in draw order).
+  std::vector<MarkerLabel> MarkerLabels() const;
   // The filter a click at p takes: of the drawn markers under p the one with
   // the nearest centre; where none is drawn, a flat band whose marker would
   // be there (so a flat band can still be taken up); -1 for none.

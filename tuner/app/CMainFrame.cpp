@@ -61,7 +61,10 @@ void CMainFrame::resizeEvent(QResizeEvent* e) {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* e) {
-  if (closeHandler_) closeHandler_();
+  if (closeHandler_ && !closeHandler_()) {
+    e->ignore();
+    return;
+  }
   QWidget::closeEvent(e);
 }
 

@@ -21,8 +21,9 @@ class CMainFrame : public QWidget {
   void CenterOnScreen();
   // Display-mode change: back to the screen's top-left corner at 1284 x 690.
   void OnDisplayChange();
-  // Run before the window closes (stops the link's threads).
-  void SetCloseHandler(std::function<void()> handler) { closeHandler_ = std::move(handler); }
+  // Asked before the window closes (questions, then stopping the link's
+  // threads); false keeps the window open.
+  void SetCloseHandler(std::function<bool()> handler) { closeHandler_ = std::move(handler); }
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
@@ -32,7 +33,7 @@ class CMainFrame : public QWidget {
   void WatchScreens();
 
   QWidget* view_ = nullptr;
-  std::function<void()> closeHandler_;
+  std::function<bool()> closeHandler_;
 };
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include "tuner/app/MainFormIds.h"
 #include "tuner/app/MainFormLayout.h"
 #include "tuner/app/SkinArt.h"
+#include "tuner/app/ValueTexts.h"
 #include "tuner/controls/BitmapSlider.h"
 #include "tuner/controls/ComBoxBtn.h"
 #include "tuner/controls/NumEdit.h"
@@ -35,8 +36,6 @@ struct Text2 {
 const Text2 kSources[] = {{"高电平", "High level"}, {"低电平", "RCA"},    {"蓝牙", "Bluetooth"},
                           {"光纤", "Optical"},      {"同轴", "Coaxial"}, {"播放器", "Player"}};
 const Text2 kFilterTypes[] = {{"宁克", "Link_Ril"}, {"贝塞尔", "Bessel"}, {"巴特沃斯", "Butter_W"}};
-const char* const kSlopes[] = {"6dB/Oct",  "12dB/Oct", "18dB/Oct", "24dB/Oct", "30dB/Oct",
-                               "36dB/Oct", "42dB/Oct", "48dB/Oct", "关闭"};
 
 // Texts of the tool row that differ from the layout's captions, and the
 // image shown while the button is on.
@@ -54,11 +53,6 @@ const ToolLook kToolLooks[] = {
 
 QString pick(const Text2& t) { return text2(t.zh, t.en); }
 
-QStringList slopeEntries() {
-  QStringList list;
-  for (const char* s : kSlopes) list << QString::fromUtf8(s);
-  return list;
-}
 
 ComBoxBtn* makeCombo(QWidget* form, int id) {
   auto* c = new ComBoxBtn(form, id);
@@ -121,8 +115,8 @@ void CrossoverBox::Fill() {
   for (const Text2& t : kFilterTypes) types << pick(t);
   hpType_->setEntries(types);
   lpType_->setEntries(types);
-  if (hpSlope_->count() == 0) hpSlope_->setEntries(slopeEntries());
-  if (lpSlope_->count() == 0) lpSlope_->setEntries(slopeEntries());
+  hpSlope_->setEntries(CrossoverSlopeEntries());
+  lpSlope_->setEntries(CrossoverSlopeEntries());
 }
 
 void CrossoverBox::Show(const CKTV_OutData& out) {
@@ -137,7 +131,7 @@ void CrossoverBox::Show(const CKTV_OutData& out) {
     g.type->setCurSel(type);
     g.edit->setPos(std::clamp(g.filter.Frequency(), kLowestHz, kHighestHz));
     if (type >= 0 && type < kDefinedCrossoverTypes) {
-      g.slope->setEntries(slopeEntries());
+      g.slope->setEntries(CrossoverSlopeEntries());
       g.slope->setCurSel(g.filter.Slope());
     }
   }

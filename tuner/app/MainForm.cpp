@@ -36,6 +36,10 @@ MainForm::MainForm(CDSP550View& view)
   view_.AddRelabelHandler([this] { RelabelForLanguage(); });
   car_->SetUnit(kDelayMs);
   SelectChannel(0);
+  connect(this, &MainForm::editShown, this, &MainForm::ShowOfflineState);
+  connect(this, &MainForm::controlsRefreshed, this, &MainForm::ShowOfflineState);
+  closeWhenSent_.setInterval(100);
+  connect(&closeWhenSent_, &QTimer::timeout, this, &MainForm::CloseWhenSent);
 }
 
 MainForm::~MainForm() = default;
@@ -50,6 +54,10 @@ void MainForm::CreateControls() {
   graph_->setGeometry(layout::kGraph);
   graph_->Bind(&model_, &engine_.Lock());
   graph_->SetHistory(&history_);
+  offlineNote_ = new QLabel(&view_);
+  offlineNote_->setGeometry(layout::kOfflineNote);
+  offlineNote_->setFont(Resources().font14);
+  offlineNote_->setStyleSheet("color: #ff961c; background: transparent;");
   outputFrame_ = new QWidget(&view_);
   platform::setControlId(outputFrame_, ids::kOutputFrame);
   outputFrame_->setGeometry(layout::kOutputPanel);
@@ -134,7 +142,7 @@ void MainForm::RelabelForLanguage() {
   SkinButtons();
   FillCombos();
   for (auto* edit : view_.findChildren<controls::NumEdit*>()) edit->update();
-  tools_->SetOn(ids::kConnect, IsConnected());
+  ShowConnectState();
   ShowSpeakerPositions();  // the chips name their speakers in the new language
   if (panel_) panel_->Relabel();
 }

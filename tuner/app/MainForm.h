@@ -10,6 +10,7 @@
 // in the view's message map and hears the link through the view's signals.
 
 #include <QObject>
+#include <QTimer>
 
 #include <array>
 #include <functional>
@@ -28,6 +29,7 @@
 
 class CKTV_Data;
 class CKTVCommand;
+class QLabel;
 class QWidget;
 
 namespace graph {
@@ -115,6 +117,17 @@ class MainForm : public QObject {
   // read yet), after a read-back, and when a read-back link ends (its edits
   // went out).
   void TakeProcessorCopy();
+  // A preset file now holds the form's values (saved, or just opened).
+  void TakeFileCopy();
+  // What the form holds that neither the processor nor a preset file does
+  // (edits made unconnected), one line per channel or system value; empty
+  // while connected, when nothing was edited or when it was saved.
+  QStringList UnsentEdits();
+  // Closing the window: with unsent edits, asks whether to send them, save
+  // them to a file, discard them or keep the window open. False: the window
+  // stays (cancelled, not saved, or sending first: it closes once the
+  // processor has them).
+  bool AgreeToClose();
 
   // ---- state ----
   int CurrentChannel() const { return current_; }
@@ -131,6 +144,8 @@ class MainForm : public QObject {
   edits::ChannelEdits Edits();
   bool ClosedByButton() const { return closedByButton_; }
   graph::CFStatic* Graph() const { return graph_; }
+  // The note beside the title that says the form is offline.
+  QLabel* OfflineNote() const { return offlineNote_; }
   // Frame control 1368 and the panel inside it.
   QWidget* OutputFrame() const { return outputFrame_; }
   void SetOutputPanel(OutputPanel* panel) { panel_ = panel; }
@@ -194,6 +209,14 @@ class MainForm : public QObject {
   void SendKeptSettings();
   void OnConnectButton();
   void OnClose();
+  // Every value a read-back would replace, as the form holds it now.
+  SettingsSnapshot FormSnapshot();
+  // The connect button and the offline note, as the link stands.
+  void ShowConnectState();
+  // The offline note: shown while no processor is connected, naming unsent edits.
+  void ShowOfflineState();
+  // Sending at close: the window closes once the processor holds everything.
+  void CloseWhenSent();
   void ShowMenu(int buttonId);
   void PushItem31(int ch);
   void PushWholeRecord(int ch);
@@ -229,6 +252,9 @@ class MainForm : public QObject {
   SettingsSnapshot processorCopy_;
   bool readBack_ = false;  // the open link was read back
   std::optional<SettingsSnapshot> sendAfterReadBack_;
+  std::optional<SettingsSnapshot> fileCopy_;  // what the last preset file opened or saved holds
+  QLabel* offlineNote_ = nullptr;
+  QTimer closeWhenSent_;
 };
 
 }  // namespace app

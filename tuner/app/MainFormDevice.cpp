@@ -18,6 +18,7 @@
 #include "tuner/model/CKTV_Data.h"
 #include "tuner/model/Globals.h"
 #include "tuner/platform/Language.h"
+#include "tuner/platform/MenuLook.h"
 #include "tuner/platform/MessageBox.h"
 #include "tuner/protocol/Frame.h"
 
@@ -183,7 +184,7 @@ void MainForm::OnLinkEvent(int msg) {
     default:
       break;
   }
-  tools_->SetOn(ids::kConnect, IsConnected());
+  ShowConnectState();
 }
 
 void MainForm::OnConnectButton() {
@@ -196,12 +197,17 @@ void MainForm::OnConnectButton() {
   } else if (AgreeToConnect() && !link->ConnectFirst()) {
     view_.MsgBox().ShowNotConnected();
   }
-  tools_->SetOn(ids::kConnect, IsConnected());
+  ShowConnectState();
+}
+
+SettingsSnapshot MainForm::FormSnapshot() {
+  LinkGuard hold(engine_.Lock());
+  return SettingsSnapshot::Of(model_);
 }
 
 void MainForm::TakeProcessorCopy() {
-  LinkGuard hold(engine_.Lock());
-  processorCopy_ = SettingsSnapshot::Of(model_);
+  processorCopy_ = FormSnapshot();
+  ShowOfflineState();
 }
 
 // A link that ended before its read-back (wrong processor, lost) took
@@ -213,11 +219,7 @@ void MainForm::OnLinkEnded() {
 
 bool MainForm::AgreeToConnect() {
   sendAfterReadBack_.reset();
-  SettingsSnapshot form;
-  {
-    LinkGuard hold(engine_.Lock());
-    form = SettingsSnapshot::Of(model_);
-  }
+  const SettingsSnapshot form = FormSnapshot();
   const QStringList lost = Differences(processorCopy_, form);
   if (lost.isEmpty()) return true;
   const QString question =
@@ -248,11 +250,88 @@ void MainForm::SendKeptSettings() {
   SendSystemItem(protocol::kItemSpeakerTypes);
 }
 
-void MainForm::OnClose() {
-  view_.ShutdownLink();
-  closedByButton_ = true;
+void MainForm::TakeFileCopy() {
+  fileCopy_ = FormSnapshot();
+  ShowOfflineState();
+}
+
+QStringList MainForm::UnsentEdits() {
+  if (IsConnected()) return {};
+  const SettingsSnapshot form = FormSnapshot();
+  if (fileCopy_ && Differences(*fileCopy_, form).isEmpty()) return {};
+  return Differences(processorCopy_, form);
+}
+
+void MainForm::ShowConnectState() {
+  tools_->SetOn(ids::kConnect, IsConnected());
+  ShowOfflineState();
+}
+
+void MainForm::ShowOfflineState() {
+  if (IsConnected()) {
+    offlineNote_->hide();
+    return;
+  }
+  const QStringList unsent = UnsentEdits();
+  offlineNote_->setText(unsent.isEmpty() ? platform::text2("● 离线", "● Offline")
+                                         : platform::text2("● 离线 · 未发送", "● Offline · unsent"));
+  offlineNote_->setToolTip(
+      unsent.isEmpty()
+          ? platform::text2("没有连接设备。", "No processor is connected.")
+          : platform::text2("没有连接设备。这些更改只在界面上：", "No processor is connected. Only the form holds:") +
+                "\n" + unsent.join("\n"));
+  offlineNote_->show();
+}
+
+bool MainForm::AgreeToClose() {
+  if (closeWhenSent_.isActive()) return false;  // still sending: it closes by itself
+  const QStringList unsent = UnsentEdits();
+  if (unsent.isEmpty()) return true;
+  const QString question =
+      platform::text2("这些更改既不在设备上，也不在文件里：", "These changes are neither on the processor nor in a file:") +
+      "\n\n" + unsent.join("\n") + "\n\n" +
+      platform::text2("关闭前发送到设备、保存到文件，还是放弃？",
+                      "Send them to the processor or save them to a file before closing, or discard them?");
+  switch (platform::messageBoxText(&view_, question, platform::MessageButtons::SendSaveDiscardCancel,
+                                   platform::DefaultButton::Safe)) {
+    case platform::IDSEND: {
+      sendAfterReadBack_ = FormSnapshot();
+      if (!view_.Link() || !view_.Link()->ConnectFirst()) {
+        sendAfterReadBack_.reset();
+        view_.MsgBox().ShowNotConnected();
+        return false;
+      }
+      ShowConnectState();
+      closeWhenSent_.start();
+      return false;
+    }
+    case platform::IDSAVE:
+      return view_.SaveCurrentPresetFile(&view_);
+    case platform::IDDISCARD:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The read-back is done, the form's values went back in and every command
+// has left the queue: the processor holds the form.
+void MainForm::CloseWhenSent() {
+  if (!IsConnected()) {  // the link was lost: the window stays, with its edits
+    closeWhenSent_.stop();
+    return;
+  }
+  bool settled = false;
+  if (g_bConnected.load() == 1 && !sendAfterReadBack_) {
+    LinkGuard hold(engine_.Lock());
+    settled = transfer::Settled(model_, engine_);
+  }
+  if (!settled) return;
+  closeWhenSent_.stop();
   view_.window()->close();
 }
+
+void MainForm::OnClose() { closedByButton_ = view_.window()->close(); }
 
 void MainForm::ShowMenu(int buttonId) {
   struct Entry {
@@ -277,6 +356,7 @@ void MainForm::ShowMenu(int buttonId) {
     history_.Seal();  // so that the last action counts
   }
   QMenu menu(&view_);
+  platform::look::applyMenuLook(&menu);
   const bool main = buttonId == ids::kMenu;
   for (const Entry& e : main ? std::vector<Entry>(std::begin(kMain), std::end(kMain))
                              : std::vector<Entry>(std::begin(kPresets), std::end(kPresets))) {

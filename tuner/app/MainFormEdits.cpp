@@ -76,7 +76,7 @@ void MainForm::RegisterHandlers() {
   m.onCommand(ids::kDelayEditFirst, ids::kDelayEditLast, [this](int id) { OnDelayEdit(id); });
   m.onCommand(ids::kDelaySpinFirst, ids::kDelaySpinLast, [this](int id) { OnDelayEdit(id); });
   m.onCommand(ids::kUnitMs, ids::kUnitInch, [this](int id) { OnDelayUnit(id); });
-  m.onCommand(ids::kTimeAlign, [this] { OpenTimeAlignment(*this, model_, engine_.Lock()); });
+  m.onCommand(ids::kTimeAlign, [this] { OpenTimeAlignment(*this, model_, engine_.Lock(), view_.ProcessorName()); });
   m.onCommand(ids::kHighPassEdit, ids::kHighPassSpin, [this](int) { OnCrossoverFrequency(true); });
   m.onCommand(ids::kLowPassEdit, ids::kLowPassSpin, [this](int) { OnCrossoverFrequency(false); });
   for (int id : {ids::kHighPassType, ids::kHighPassSlope, ids::kLowPassType, ids::kLowPassSlope, ids::kSource,
@@ -114,10 +114,10 @@ void MainForm::RegisterHandlers() {
     });
   }
   connect(&view_, &CDSP550View::linkEvent, this, [this](int msg, qintptr, qintptr) { OnLinkEvent(msg); });
-  connect(&view_, &CDSP550View::linkOpened, this, [this] { tools_->SetOn(ids::kConnect, true); });
+  connect(&view_, &CDSP550View::linkOpened, this, [this] { ShowConnectState(); });
   connect(&view_, &CDSP550View::linkClosed, this, [this] {
-    tools_->SetOn(ids::kConnect, false);
     OnLinkEnded();
+    ShowConnectState();
   });
 }
 

@@ -22,6 +22,7 @@ constexpr int kChannels = 10;
 
 // Panels of the background.
 constexpr QRect kHeader(0, 0, kFormWidth, 40);
+constexpr QRect kOfflineNote(404, 9, 110, 22);        // "Offline" beside the title, left of the tool row
 constexpr QRect kGraph(10, 48, 830, 220);             // response graph, static 1000
 constexpr QRect kCurveColumn(844, 48, 68, 220);       // "Line" switches beside the graph
 constexpr QRect kCarPanel(918, 48, 352, 282);         // car picture, delays and the unit buttons

@@ -8,6 +8,7 @@
 #include "tuner/app/OutputDlgLayout.h"
 #include "tuner/app/OutputDlg.h"
 #include "tuner/app/SkinArt.h"
+#include "tuner/app/ValueTexts.h"
 #include "tuner/controls/BitmapSlider.h"
 #include "tuner/controls/CTransparentStatic.h"
 #include "tuner/controls/ComBoxBtn.h"
@@ -72,10 +73,6 @@ PanelTopRow::PanelTopRow(QWidget* panel, QObject* keys)
     // 1870 stays in the template but out of sight: 1976 is the one shown.
     if (w != allBypassTwin_) shown_.push_back(w);
   }
-  const QStringList slopes = {"6dB/Oct",  "12dB/Oct", "18dB/Oct", "24dB/Oct", "30dB/Oct",
-                              "36dB/Oct", "42dB/Oct", "48dB/Oct", QString::fromUtf8("关闭")};
-  hpSlope_->setEntries(slopes);
-  lpSlope_->setEntries(slopes);
   allBypassTwin_->hide();
 }
 
@@ -95,6 +92,8 @@ void PanelTopRow::Relabel() {
                                : QStringList{"Link_Ril", "Bessel", "Butter_W"};
   hpType_->setEntries(types);
   lpType_->setEntries(types);
+  hpSlope_->setEntries(CrossoverSlopeEntries());
+  lpSlope_->setEntries(CrossoverSlopeEntries());
   QStringList releases;
   for (int times : {2, 4, 6, 8, 16, 32}) {
     releases << (zh ? QString::fromUtf8("启动×%1").arg(times) : QString("Attack x%1").arg(times));

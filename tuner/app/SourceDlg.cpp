@@ -16,6 +16,7 @@
 #include "tuner/model/CKTV_Data.h"
 #include "tuner/platform/DialogLook.h"
 #include "tuner/platform/Language.h"
+#include "tuner/platform/MenuLook.h"
 #include "tuner/platform/MessageBox.h"
 #include "tuner/presets/PresetName.h"
 
@@ -34,7 +35,11 @@ constexpr MenuEntry kSlotMenu[] = {
 }  // namespace
 
 SourceDlg::SourceDlg(CDSP550View& view, const char* zh, const char* en)
-    : QDialog(&view), view_(view), ops_(view.Slots()), file_(new QPushButton(this)) {
+    : QDialog(&view),
+      view_(view),
+      ops_(view.Slots()),
+      file_(new QPushButton(this)),
+      close_(new QPushButton(platform::text2("关闭", "Close"), this)) {
   setWindowTitle(platform::text2(zh, en));
   auto* grid = new QGridLayout(this);
   for (int slot = 1; slot <= presets::kSlotCount; ++slot) {
@@ -50,6 +55,10 @@ SourceDlg::SourceDlg(CDSP550View& view, const char* zh, const char* en)
   file_->setFont(Resources().font14);
   grid->addWidget(file_, 3, 2);
   connect(file_, &QPushButton::clicked, this, [this] { OnFileButton(); });
+  close_->setFont(Resources().font14);
+  close_->setAutoDefault(false);
+  grid->addWidget(close_, 4, 2);
+  connect(close_, &QPushButton::clicked, this, &QDialog::reject);
   // Names read back or applied while the dialog is open show at once.
   connect(&view_, &CDSP550View::linkEvent, this, [this](int msg, qintptr, qintptr) {
     if (msg == WM_LINK_NAME || msg == WM_LINK_FAILURE) RefreshCaptions();
@@ -71,11 +80,12 @@ void SourceDlg::RefreshCaptions() {
   }
 }
 
-QString SourceDlg::DataFolder() const { return QDir(view_.WorkingFolder()).filePath("DataFile"); }
+QString SourceDlg::DataFolder() const { return view_.DataFolder(); }
 
 void SourceDlg::ShowSlotMenu(int slot) {
   rightClicked_ = slot;
   QMenu menu(this);
+  platform::look::applyMenuLook(&menu);
   for (const MenuEntry& e : kSlotMenu) menu.addAction(platform::text2(e.zh, e.en))->setData(e.command);
   if (QAction* chosen = menu.exec(QCursor::pos())) RunSlotMenu(slot, chosen->data().toInt());
 }

@@ -1,7 +1,7 @@
 #pragma once
 // What the preset load and save dialogs share: six slot buttons (captions by
 // the connected / unconnected rule), the right-click menu of a slot (Load,
-// Save, Delete), the file button, and the hand-over of each operation's
+// Save, Delete), the file button, a close button, and the hand-over of each operation's
 // result to the form (preset name, transfer display). The operations
 // themselves are the view's SlotOperations.
 
@@ -26,6 +26,8 @@ class SourceDlg : public QDialog {
  public:
   QPushButton* SlotButton(int slot) const { return slots_[slot - 1]; }
   QPushButton* FileButton() const { return file_; }
+  // Closes the dialog, like its title bar's close button.
+  QPushButton* CloseButton() const { return close_; }
   // Re-reads the six captions from the model.
   void RefreshCaptions();
   // What the right-click menu of slot runs (the menu calls it too).
@@ -60,6 +62,7 @@ class SourceDlg : public QDialog {
 
   std::array<QPushButton*, presets::kSlotCount> slots_{};
   QPushButton* file_;
+  QPushButton* close_;
   int rightClicked_ = 0;
 };
 

@@ -21,6 +21,7 @@ void SourceLoadDlg::OnFileButton() {
   const presets::PresetOutcome loaded = ops_.LoadFile(path.toStdString());
   if (!loaded.ok) return;
   view_.Form()->RefreshAllControls();
+  view_.Form()->TakeFileCopy();
   Show(loaded);
 }
 

@@ -9,7 +9,6 @@
 #include "tuner/app/CDSP550View.h"
 #include "tuner/app/ViewLink.h"
 #include "tuner/platform/FileDialog.h"
-#include "tuner/model/CKTV_Data.h"
 #include "tuner/platform/Language.h"
 
 namespace app {
@@ -33,11 +32,6 @@ SourceSaveDlg::SourceSaveDlg(CDSP550View& view)
   grid->addWidget(currentPreset_, 3, 1);
 }
 
-QString SourceSaveDlg::CurrentPresetName() const {
-  LinkGuard hold(view_.Command().Lock());
-  return QString::fromStdString(view_.Document().Model().PresetName(0));
-}
-
 void SourceSaveDlg::OnFileButton() {
   if (allSlots_->isChecked()) {
     if (!view_.Link()->Link().IsConnected()) {
@@ -50,11 +44,7 @@ void SourceSaveDlg::OnFileButton() {
     ShowTransfer(ops_.BackUpAllSlots(presets::WithExtension(path.toStdString(), presets::PresetFormat::kAll)));
     return;
   }
-  const QString path = platform::saveFileName(this, "*.dsps", DataFolder(),
-                                              platform::text2("保存当前音效", "Save Current Preset"),
-                                              platform::fileNameOf(CurrentPresetName(), "Preset") + ".dsps");
-  if (path.isEmpty()) return;
-  Show(ops_.SaveCurrentPreset(presets::WithExtension(path.toStdString(), presets::PresetFormat::kSingle)));
+  view_.SaveCurrentPresetFile(this);
 }
 
 }  // namespace app

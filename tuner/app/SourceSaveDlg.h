@@ -21,8 +21,6 @@ class SourceSaveDlg : public SourceDlg {
   void OnFileButton() override;
 
  private:
-  // The live preset's name, offered as the file's name.
-  QString CurrentPresetName() const;
   QPushButton* allSlots_;
   QPushButton* currentPreset_;
 };

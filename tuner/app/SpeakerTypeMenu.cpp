@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "tuner/platform/Language.h"
+#include "tuner/platform/MenuLook.h"
 
 namespace app {
 namespace {
@@ -59,6 +60,7 @@ void AddEntry(QMenu* menu, const Entry& e, const std::array<speaker_types::MenuI
 QMenu* BuildSpeakerTypeMenu(QWidget* parent, const speaker_types::TypeTable& types, int current) {
   const auto state = speaker_types::MenuState(types, current);
   auto* menu = new QMenu(parent);
+  platform::look::applyMenuLook(menu);
   AddEntry(menu, {"空", "Empty", 0}, state);
   for (const Group& g : kGroups) {
     QMenu* group = menu->addMenu(platform::text2(g.zh, g.en));

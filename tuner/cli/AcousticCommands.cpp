@@ -174,15 +174,13 @@ int Align(Session& s, const AcousticArgs& a) {
       return kExitUsage;
     }
     edits::ChannelEdits e(s.model, true);
-    for (const delay::AlignedDelay& d : alignment.delays) {
-      if (s.model.Out(d.channel).Delay() != d.code) e.SetDelay(d.channel, d.code);
-    }
+    delay::SetAlignedDelays(e, s.model, alignment);
   }
   if (!s.settle()) return kExitRefused;
   for (size_t i = 0; i < alignment.delays.size(); ++i) {
     const delay::AlignedDelay& d = alignment.delays[i];
     std::printf("CH%d %s: %.0f cm, delay %.3f ms (code %d)%s\n", d.channel + 1, typeNames[i].c_str(),
-                distances[i].centimetres, d.ms, d.code, d.clamped ? tr2(", 已限制为 20 ms", ", limited to 20 ms") : "");
+                distances[i].centimetres, d.heldMs, d.code, d.clamped ? tr2(", 已限制为 20 ms", ", limited to 20 ms") : "");
   }
   return kExitDone;
 }

@@ -40,13 +40,11 @@ std::string ExtensionOf(const std::string& path) {
 
 LoadResult ParseImage(const std::string& fileName, const uint8_t* bytes, size_t n) {
   LoadResult r;
-  size_t progressSize = n;
   if (n >= kCombinedFileSize) {
     // Four sizes just at the limit leave no DSP image at all.
     if (n <= kCombinedTail) return Failed(LoadError::kFile);
     r.image.kind = ImageKind::kDsp;
     r.image.bytes.assign(bytes, bytes + (n - kCombinedTail));
-    progressSize = n - kCombinedProgressTail;
   } else {
     const std::string extension = ExtensionOf(fileName);
     if (extension == "dsp") {
@@ -62,7 +60,9 @@ LoadResult ParseImage(const std::string& fileName, const uint8_t* bytes, size_t 
     r.image.bytes.assign(bytes, bytes + n);
   }
   r.image.checksum = Checksum(r.image.bytes.data(), r.image.bytes.size());
-  r.image.progressRange = static_cast<int>(progressSize / kPacketData) + kProgressExtra;
+  // One step per packet, so that the bar is full when the last one is taken.
+  const size_t dataPackets = (r.image.bytes.size() + kPacketData - 1) / kPacketData;
+  r.image.progressRange = static_cast<int>(dataPackets) + kFramingPackets;
   return r;
 }
 

@@ -16,9 +16,9 @@ enum class LoadError { kNone, kFile, kType };
 
 constexpr size_t kCombinedFileSize = 262148;  // from this size on, a combined file
 constexpr size_t kCombinedTail = 262152;      // not sent: the DSP image is the size minus this
-constexpr size_t kCombinedProgressTail = 196613;
 constexpr size_t kPacketData = 48;
-constexpr int kProgressExtra = 6;
+// Packets beside the data: prepare and start before it, the checksum after.
+constexpr int kFramingPackets = 3;
 constexpr uint8_t kChecksumSeed = 0x12;
 constexpr size_t kChecksumStart = 4;
 // Larger files are no image of this processor (its flash is far smaller).
@@ -28,7 +28,7 @@ struct Image {
   ImageKind kind = ImageKind::kDsp;
   std::vector<uint8_t> bytes;
   uint8_t checksum = kChecksumSeed;  // of the bytes, computed the same way for both kinds
-  int progressRange = 0;
+  int progressRange = 0;  // the packets of its update, each one step when accepted
 };
 
 struct LoadResult {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tuner/model/CKTV_Data.h"
+#include "tuner/model/ChannelEdits.h"
 #include "tuner/model/DelayUnits.h"
 
 namespace delay {
@@ -33,9 +35,16 @@ Alignment AlignToFarthest(const std::vector<SpeakerDistance>& distances, double 
   for (const SpeakerDistance& d : distances) {
     const double ms = (farthest - d.centimetres) / 100 / metresPerMs;
     const int code = static_cast<int>(std::lround(ms / kStepMs));
-    a.delays.push_back({d.channel, ms, std::min(code, kMaxCode), code > kMaxCode});
+    const int held = std::min(code, kMaxCode);
+    a.delays.push_back({d.channel, ms, held, held * kStepMs, code > kMaxCode});
   }
   return a;
+}
+
+void SetAlignedDelays(edits::ChannelEdits& e, const CKTV_Data& model, const Alignment& a) {
+  for (const AlignedDelay& d : a.delays) {
+    if (model.Out(d.channel).Delay() != d.code) e.SetDelay(d.channel, d.code);
+  }
 }
 
 }  // namespace delay

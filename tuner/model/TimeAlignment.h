@@ -8,6 +8,11 @@
 #include <string>
 #include <vector>
 
+class CKTV_Data;
+namespace edits {
+class ChannelEdits;
+}
+
 namespace delay {
 
 constexpr double kAlignDefaultCelsius = 20.0;
@@ -26,6 +31,7 @@ struct AlignedDelay {
   int channel;
   double ms;          // the exact delay the distances ask for
   int code;           // nearest delay code, within 0 ... 960
+  double heldMs;      // what the processor holds: the code's delay
   bool clamped;       // the delay asked for is beyond the processor's 20 ms
 };
 
@@ -37,5 +43,10 @@ struct Alignment {
   bool Ok() const { return error.empty(); }
 };
 Alignment AlignToFarthest(const std::vector<SpeakerDistance>& distances, double celsius = kAlignDefaultCelsius);
+
+// Sets each aligned channel's delay through e (a channel whose code already
+// holds stays untouched); channels without a distance are left alone. The
+// caller holds the link lock.
+void SetAlignedDelays(edits::ChannelEdits& e, const CKTV_Data& model, const Alignment& a);
 
 }  // namespace delay

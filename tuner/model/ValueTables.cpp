@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "tuner/filters/FilterResponse.h"
 #include "tuner/model/Globals.h"
 
 namespace values {
@@ -64,6 +65,13 @@ const char* SpeakerTypeName(int index, bool chinese) {
 }
 
 const char* SpeakerTypeName(int index) { return SpeakerTypeName(index, g_bChinese != 0); }
+
+const char* CrossoverSlopeText(int slope, bool chinese) {
+  static const char* const kSteep[] = {"6dB/Oct",  "12dB/Oct", "18dB/Oct", "24dB/Oct",
+                                       "30dB/Oct", "36dB/Oct", "42dB/Oct", "48dB/Oct"};
+  if (slope == filters::kSlopeOff) return chinese ? "关闭" : "OFF";
+  return slope >= 0 && slope < filters::kSlopeOff ? kSteep[slope] : "";
+}
 
 std::string ShelfSlopeText(int slope) {
   if (slope == 0) return "6dB/Oct";

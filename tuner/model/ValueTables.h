@@ -23,6 +23,11 @@ int QLookup(double q);
 const char* SpeakerTypeName(int index, bool chinese);
 const char* SpeakerTypeName(int index);
 
+// Crossover slopes: codes 0..7 are 6 ... 48 dB/Oct, code 8 (filters::kSlopeOff) is off.
+constexpr int kCrossoverSlopeCount = 9;
+// Text of a crossover slope code in the given language; empty when out of range.
+const char* CrossoverSlopeText(int slope, bool chinese);
+
 // Slope text of a shelving band: "6dB/Oct", "12dB/Oct" or empty.
 std::string ShelfSlopeText(int slope);
 

@@ -13,13 +13,25 @@ FileDialogHook& hook() {
   return h;
 }
 
+// The folder itself, or the nearest one above it that exists: a dialog
+// started in a folder that is not there offers the folder's name as a file.
+QString ExistingFolder(const QString& folder) {
+  if (folder.isEmpty()) return folder;
+  QDir dir(folder);
+  while (!dir.exists()) {
+    if (!dir.cdUp()) return QString();
+  }
+  return dir.path();
+}
+
 QString choose(QWidget* parent, const FileDialogRequest& request) {
   if (hook()) return hook()(request);
   // Qt separates patterns by spaces where the design writes ';'.
   const QString filter = QString(request.filter).replace(';', ' ');
-  const QString start = request.name.isEmpty() ? request.folder : QDir(request.folder).filePath(request.name);
+  const QString folder = ExistingFolder(request.folder);
+  const QString start = request.name.isEmpty() ? folder : QDir(folder).filePath(request.name);
   return request.save ? QFileDialog::getSaveFileName(parent, request.title, start, filter)
-                      : QFileDialog::getOpenFileName(parent, request.title, request.folder, filter);
+                      : QFileDialog::getOpenFileName(parent, request.title, folder, filter);
 }
 
 }  // namespace

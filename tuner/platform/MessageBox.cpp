@@ -48,6 +48,12 @@ const std::vector<ButtonSet>& buttonSets() {
        {{QMessageBox::YesRole, "发送到设备", "Send to processor", IDYES},
         {QMessageBox::NoRole, "读取设备", "Read processor", IDNO},
         {QMessageBox::RejectRole, "取消", "Cancel", IDCANCEL}}},
+      {MessageButtons::SendSaveDiscardCancel,
+       QMessageBox::Warning,
+       {{QMessageBox::AcceptRole, "发送到设备", "Send to processor", IDSEND},
+        {QMessageBox::ActionRole, "保存到文件", "Save to file", IDSAVE},
+        {QMessageBox::DestructiveRole, "放弃更改", "Discard", IDDISCARD},
+        {QMessageBox::RejectRole, "取消", "Cancel", IDCANCEL}}},
   };
   return sets;
 }

@@ -13,8 +13,9 @@ class QWidget;
 namespace platform {
 
 // SendReadCancel: whose settings win when connecting (send the form's: IDYES,
-// read the processor's: IDNO).
-enum class MessageButtons { Ok, OkCancel, YesNo, SendReadCancel };
+// read the processor's: IDNO). SendSaveDiscardCancel: what becomes of edits
+// only the form holds (IDSEND, IDSAVE, IDDISCARD, IDCANCEL).
+enum class MessageButtons { Ok, OkCancel, YesNo, SendReadCancel, SendSaveDiscardCancel };
 // Which button Enter presses: a question that destroys something defaults
 // to its safe answer (Cancel, No).
 enum class DefaultButton { Affirmative, Safe };
@@ -24,6 +25,9 @@ constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
+constexpr int IDSEND = 101;
+constexpr int IDSAVE = 102;
+constexpr int IDDISCARD = 103;
 
 struct MessageBoxRequest {
   QString title;

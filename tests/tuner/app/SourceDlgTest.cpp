@@ -188,6 +188,21 @@ TEST_F(SourceDlgTest, FileButtonsSaveTheCurrentPresetAndLoadItBack) {
   EXPECT_EQ(FormPresetName(), "bass");
 }
 
+// The slot dialogs have a close button of their own.
+TEST_F(SourceDlgTest, SlotDialogsCloseByTheirOwnButton) {
+  SourceLoadDlg load(*view());
+  SourceSaveDlg save(*view());
+  for (SourceDlg* dlg : std::initializer_list<SourceDlg*>{&load, &save}) {
+    dlg->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg));
+    ASSERT_TRUE(dlg->CloseButton()->isVisible());
+    EXPECT_EQ(dlg->CloseButton()->text(), "Close");
+    QTest::mouseClick(dlg->CloseButton(), Qt::LeftButton);
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_EQ(dlg->result(), QDialog::Rejected);
+  }
+}
+
 // Preset load and save, the name entry, the firmware update, the about box
 // and the distances share the form's dark look, cannot be resized or
 // maximised, and can be closed.

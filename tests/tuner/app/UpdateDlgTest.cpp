@@ -73,7 +73,7 @@ TEST_F(UpdateDlgTest, UpdateRunsToTheEndAndRefusesToCloseMeanwhile) {
   ASSERT_TRUE(waitUntil([&] { return Shown(boxes, "Update successfully!"); }, 15000));
   EXPECT_EQ(dlg.Status(), "Update successfully!");
   EXPECT_EQ(dlg.Progress()->value(), 6);
-  EXPECT_EQ(dlg.Progress()->maximum(), 100 / 48 + 6);
+  EXPECT_EQ(dlg.Progress()->maximum(), 6) << "the bar ends full";
   EXPECT_FALSE(dlg.IsBusy());
   EXPECT_EQ(sim().CompletedUpdates(), 1);
   EXPECT_EQ(sim().LoadedDspImage().size(), 144u);

@@ -27,7 +27,7 @@ TEST(TunerctlAcoustics, AlignSetsTheNearerSpeakersDelay) {
   const ProgramRun run = p.Run("align --distance FL-Tweeter=100 --distance fl-woofer=130");
   ASSERT_EQ(run.status, 0);
   EXPECT_EQ(run.out,
-            "CH1 FL-Tweeter: 100 cm, delay 0.874 ms (code 42)\n"
+            "CH1 FL-Tweeter: 100 cm, delay 0.875 ms (code 42)\n"
             "CH5 FL-Woofer: 130 cm, delay 0.000 ms (code 0)\n");
   EXPECT_EQ(p.Channel(0)["delay_code"], 42);
   EXPECT_EQ(p.Channel(4)["delay_code"], 0);

@@ -4,7 +4,11 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <cmath>
+
 #include "tests/tuner/graph/GraphFixture.h"
+#include "tuner/filters/FilterResponse.h"
 #include "tuner/model/Globals.h"
 
 namespace {
@@ -67,6 +71,47 @@ TEST_F(GraphMarkersTest, OverlappingMarkersSelectedOnTopAndClicksTakeTheNearestC
   release(flatSpot);
   EXPECT_EQ(g->SelectedFilter(), 25);
   EXPECT_TRUE(g->IsMarkerShown(25));
+}
+
+// Bands an eighth of an octave apart: their markers touch, and every number
+// is still written where no other number covers it, inside the plot.
+TEST_F(GraphMarkersTest, MarkerNumbersStayReadableForBandsAnEighthOctaveApart) {
+  const QRect plot = g->Mapping().PlotRect();
+  for (int count : {2, 5, 9}) {
+    SCOPED_TRACE(count);
+    for (int b = 0; b < 31; ++b) filter(b).SetGainCode(200, false);  // 0 dB
+    for (int k = 0; k < count; ++k) boost(14 + k, static_cast<int>(500 * std::pow(2.0, k / 8.0)), 260 + (k % 2) * 10);
+    ASSERT_TRUE(g->MarkerOf(14).intersects(g->MarkerOf(15))) << "the case needs markers that touch";
+    const std::vector<graph::MarkerLabel> labels = g->MarkerLabels();
+    ASSERT_EQ(labels.size(), g->MarkersInDrawOrder().size());
+    for (size_t a = 0; a < labels.size(); ++a) {
+      EXPECT_TRUE(plot.contains(labels[a].label)) << "filter " << labels[a].index;
+      for (size_t b = a + 1; b < labels.size(); ++b) {
+        EXPECT_FALSE(labels[a].label.intersects(labels[b].label))
+            << "numbers of filters " << labels[a].index + 1 << " and " << labels[b].index + 1 << " overlap";
+      }
+    }
+  }
+  // A number in a tag selects its band without moving it.
+  const std::vector<graph::MarkerLabel> labels = g->MarkerLabels();
+  const auto tag = std::find_if(labels.begin(), labels.end(), [](const auto& l) { return l.index == 16; });
+  ASSERT_NE(tag, labels.end());
+  ASSERT_TRUE(tag->HasLeader());
+  const int hz = filter(16).Frequency();
+  press(tag->label.center());
+  release(tag->label.center());
+  EXPECT_EQ(g->SelectedFilter(), 16);
+  EXPECT_EQ(filter(16).Frequency(), hz);
+}
+
+TEST_F(GraphMarkersTest, ACrossoverThatIsOffHasNoMarker) {
+  channel().HighPass().SetSlope(filters::kSlopeOff, false);
+  EXPECT_FALSE(g->IsMarkerShown(graph::kHighPassIndex));
+  EXPECT_TRUE(g->IsMarkerShown(graph::kLowPassIndex));
+  channel().LowPass().SetSlope(filters::kSlopeOff, false);
+  EXPECT_FALSE(g->IsMarkerShown(graph::kLowPassIndex));
+  channel().HighPass().SetSlope(3, false);
+  EXPECT_TRUE(g->IsMarkerShown(graph::kHighPassIndex));
 }
 
 TEST_F(GraphMarkersTest, MarkersStayInsideThePlotAwayFromTheAxisLabels) {

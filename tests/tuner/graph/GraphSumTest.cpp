@@ -4,11 +4,13 @@
 #include <QAction>
 #include <QImage>
 #include <QMenu>
+#include <QTest>
 
 #include "tests/tuner/graph/GraphFixture.h"
 #include "tuner/model/ChannelEdits.h"
 #include "tuner/model/ChannelPaths.h"
 #include "tuner/model/Globals.h"
+#include "tuner/platform/Language.h"
 
 namespace {
 
@@ -103,6 +105,41 @@ TEST_F(GraphSumTest, ContextMenuSwitchesPhaseAndMembers) {
   EXPECT_FALSE(g->IsSumMember(0));
   sum->actions().back()->trigger();  // none
   EXPECT_TRUE(g->SumMembers().empty());
+}
+
+// The channels are ticked in one open list: ticking one leaves it open for
+// the next.
+TEST_F(GraphSumTest, SeveralChannelsAreTickedInOneOpenList) {
+  g->SetSumMember(0, false);
+  g->SetSumMember(kChannel, false);
+  QMenu menu;
+  g->FillContextMenu(menu);
+  QMenu* sum = menu.actions().at(1)->menu();
+  ASSERT_NE(sum, nullptr);
+  sum->popup(QPoint(0, 0));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(sum));
+  for (int ch : {1, 4, 6}) {
+    sum->setActiveAction(sum->actions().at(ch));
+    QTest::keyClick(sum, Qt::Key_Return);
+    EXPECT_TRUE(sum->isVisible()) << "still open after ticking CH" << ch + 1;
+  }
+  EXPECT_EQ(g->SumMembers(), (std::vector<int>{1, 4, 6}));
+  sum->close();
+}
+
+// The graph says which channels the white curve holds.
+TEST_F(GraphSumTest, TheGraphNamesTheSummedChannels) {
+  platform::setChinese(false);
+  EXPECT_EQ(g->SumLegend(), QString("Sum: CH1 + CH%1").arg(kChannel + 1));
+  const QImage with = shot();
+  const QRect plot = g->Mapping().PlotRect();
+  const QRect corner(plot.right() - 140, plot.top(), 140, 22);
+  g->SetSumMember(0, false);
+  g->SetSumMember(kChannel, false);
+  EXPECT_TRUE(g->SumLegend().isEmpty());
+  const QImage without = shot();
+  EXPECT_NE(with.copy(corner), without.copy(corner)) << "the legend is drawn in the top right corner";
+  platform::setChinese(true);
 }
 
 }  // namespace

@@ -134,21 +134,20 @@ TEST(FirmwareImage, ExtensionsAndSizes) {
     int progressRange;
     bool warning;
   } cases[] = {
-      {"dir/x.dsp", 100, LoadError::kNone, ImageKind::kDsp, 100, 100 / 48 + 6, false},
-      {"C:\\DataFile\\hand.contr", 1000, LoadError::kNone, ImageKind::kController, 1000, 1000 / 48 + 6, true},
+      {"dir/x.dsp", 100, LoadError::kNone, ImageKind::kDsp, 100, 3 + 3, false},
+      {"C:\\DataFile\\hand.contr", 1000, LoadError::kNone, ImageKind::kController, 1000, 21 + 3, true},
       {"x.DSP", 100, LoadError::kType, ImageKind::kDsp, 0, 0, false},
       {"x.Contr", 100, LoadError::kType, ImageKind::kDsp, 0, 0, false},
       {"x.bin", 100, LoadError::kType, ImageKind::kDsp, 0, 0, false},
       {"x.dsp.txt", 100, LoadError::kType, ImageKind::kDsp, 0, 0, false},
       {"a.dsp/firmware", 100, LoadError::kType, ImageKind::kDsp, 0, 0, false},
       {"empty.dsp", 0, LoadError::kFile, ImageKind::kDsp, 0, 0, false},
-      {"limit.dsp", 262147, LoadError::kNone, ImageKind::kDsp, 262147, 262147 / 48 + 6, false},
+      {"limit.dsp", 262147, LoadError::kNone, ImageKind::kDsp, 262147, 5462 + 3, false},
       // Combined files: the head is the DSP image, whatever the extension.
       {"combined.bin", 262148, LoadError::kFile, ImageKind::kDsp, 0, 0, false},
       {"combined.bin", 262152, LoadError::kFile, ImageKind::kDsp, 0, 0, false},
-      {"combined.bin", 262153, LoadError::kNone, ImageKind::kDsp, 1, (262153 - 196613) / 48 + 6, false},
-      {"combined.contr", 400000, LoadError::kNone, ImageKind::kDsp, 400000 - 262152, (400000 - 196613) / 48 + 6,
-       false},
+      {"combined.bin", 262153, LoadError::kNone, ImageKind::kDsp, 1, 1 + 3, false},
+      {"combined.contr", 400000, LoadError::kNone, ImageKind::kDsp, 400000 - 262152, 2872 + 3, false},
   };
   for (const Case& c : cases) {
     const Bytes file = Counting(c.size, 7);
@@ -266,6 +265,21 @@ TEST_F(FirmwareUpdateTest, DspUpdateEndsWithTheImageInTheSimulator) {
   EXPECT_TRUE(update.IsDone());
 }
 
+// The progress range is one step per packet, so the bar ends full whatever
+// the image's size (a range of size / 48 + 6 stopped at 75 % for 100 bytes).
+TEST_F(FirmwareUpdateTest, ProgressEndsFullForEverySize) {
+  for (size_t size : {1, 47, 48, 49, 100, 2400, 262147}) {
+    {
+      std::lock_guard<std::mutex> hold(writtenMutex);
+      written.clear();
+    }
+    progress = 0;
+    ASSERT_EQ(Run(Counting(size)), LinkOutcome::kUpdateDone) << size;
+    EXPECT_EQ(progress, update.ProgressRange()) << size;
+    EXPECT_EQ(static_cast<int>(WrittenStages().size()), update.ProgressRange()) << size;
+  }
+}
+
 TEST_F(FirmwareUpdateTest, ControllerUpdateRunsItsOwnStages) {
   g_bChinese = 1;
   const Bytes image = Counting(130);
@@ -351,7 +365,7 @@ TEST_F(FirmwareUpdateTest, BadFilesAreRefusedWithTheirMessages) {
   EXPECT_EQ(recorder.shown[0], "Hex File error!");
   EXPECT_EQ(recorder.shown[1], "Wrong type of update file! (.dsp or .contr)");
   EXPECT_NE(recorder.shown[2].find("Before updating the hand controller"), std::string::npos);
-  EXPECT_EQ(update.ProgressRange(), 10 / 48 + 6);
+  EXPECT_EQ(update.ProgressRange(), 1 + 3);
   g_bChinese = 1;
   EXPECT_FALSE(update.Load(WriteFile("upper.DSP", Counting(10))));
   EXPECT_EQ(recorder.shown.back(), "升级文件类型错误！");

@@ -6,8 +6,10 @@
 
 #include "tests/tuner/mainform/FormFixture.h"
 #include "tuner/model/Globals.h"
+#include "tuner/platform/FileDialog.h"
 #include "tuner/protocol/Frame.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -35,6 +37,14 @@ class FormDeviceTest : public FormFixture {
   bool sawSystemWrite(int item) {
     std::lock_guard<std::mutex> hold(writesLock);
     return std::find(systemWrites.begin(), systemWrites.end(), item) != systemWrites.end();
+  }
+
+  // Offline, with CH5's gain one step down on the form only.
+  void editOffline() {
+    click(ids::kConnect);  // disconnect
+    ASSERT_FALSE(form().IsConnected());
+    QTest::keyClick(control<controls::BitmapSlider>(ids::kGainSlider + 4), Qt::Key_Down);
+    drainEvents();
   }
 
   std::mutex writesLock;
@@ -172,6 +182,63 @@ TEST_F(FormDeviceTest, CloseButtonStopsTheLink) {
   EXPECT_FALSE(view()->Link()->Link().IsConnected());
   EXPECT_TRUE(form().ClosedByButton());
   EXPECT_FALSE(frame()->isVisible());
+}
+
+// Edits made offline are on neither the processor nor a file: closing asks
+// what becomes of them, and the form says it is offline.
+TEST_F(FormDeviceTest, ClosingWithOfflineEditsAsks) {
+  platform::setChinese(false);
+  EXPECT_FALSE(form().OfflineNote()->isVisible()) << "connected";
+  const int deviceGain = simGain(4);
+  editOffline();
+  EXPECT_TRUE(form().OfflineNote()->isVisible());
+  EXPECT_EQ(form().OfflineNote()->text(), "● Offline · unsent");
+
+  platform::MessageBoxRecorder boxes(platform::IDCANCEL);
+  EXPECT_FALSE(frame()->close()) << "Cancel keeps the window";
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  const platform::MessageBoxRequest& q = boxes.shown().back();
+  EXPECT_EQ(q.buttons, platform::MessageButtons::SendSaveDiscardCancel);
+  EXPECT_EQ(q.defaultAnswer, platform::IDCANCEL);
+  EXPECT_TRUE(q.text.contains("CH5: gain")) << q.text.toStdString();
+  EXPECT_EQ(model().Out(4).Gain(), deviceGain - 1);
+
+  // Save: a cancelled file dialog keeps the window; a written file closes it.
+  boxes.setAnswer(platform::IDSAVE);
+  platform::setFileDialogHook([](const platform::FileDialogRequest&) { return QString(); });
+  EXPECT_FALSE(frame()->close());
+  const QString file = settingsDir.filePath("kept.dsps");
+  platform::setFileDialogHook([&](const platform::FileDialogRequest&) { return file; });
+  EXPECT_TRUE(frame()->close());
+  platform::setFileDialogHook({});
+  EXPECT_EQ(boxes.shown().size(), 3u);
+  EXPECT_TRUE(QFile::exists(file));
+}
+
+TEST_F(FormDeviceTest, DiscardingAtCloseCloses) {
+  editOffline();
+  platform::MessageBoxRecorder boxes(platform::IDDISCARD);
+  EXPECT_TRUE(frame()->close()) << "Discard closes";
+  EXPECT_EQ(boxes.shown().size(), 1u);
+}
+
+TEST_F(FormDeviceTest, SendingAtCloseConnectsSendsAndThenCloses) {
+  const int deviceGain = simGain(4);
+  editOffline();
+  platform::MessageBoxRecorder boxes(platform::IDSEND);
+  EXPECT_FALSE(frame()->close()) << "open until the processor has the edit";
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  ASSERT_TRUE(waitUntil([&] { return !frame()->isVisible(); }, 10000));
+  EXPECT_EQ(simGain(4), deviceGain - 1) << "sent before closing";
+  EXPECT_EQ(boxes.shown().size(), 1u) << "nothing more to ask";
+}
+
+TEST_F(FormDeviceTest, ClosingWithNothingUnsentAsksNothing) {
+  click(ids::kConnect);  // offline, nothing edited
+  EXPECT_EQ(form().OfflineNote()->text(), QString::fromUtf8("● 离线"));
+  platform::MessageBoxRecorder boxes(platform::IDCANCEL);
+  EXPECT_TRUE(frame()->close());
+  EXPECT_TRUE(boxes.shown().empty());
 }
 
 }  // namespace

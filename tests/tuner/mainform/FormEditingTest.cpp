@@ -2,7 +2,13 @@
 // positions and delays, crossover limits, linked channels, language.
 
 #include "tests/tuner/mainform/FormFixture.h"
+#include "tuner/app/OutputDlg.h"
+#include "tuner/app/OutputDlgLayout.h"
 #include "tuner/model/ChannelEdits.h"
+#include "tuner/platform/MenuLook.h"
+
+#include <QMenu>
+#include <QTimer>
 #include "tuner/model/Globals.h"
 
 using namespace app;
@@ -185,6 +191,53 @@ TEST_F(FormEditingTest, MenuLanguageEntrySwitchesTheLanguage) {
   EXPECT_EQ(control<controls::ComBoxBtn>(ids::kNoiseGate)->currentText(), "OFF");
   form().RunMenuCommand(kMenuLanguage);
   EXPECT_TRUE(platform::isChinese());
+}
+
+// The four slope buttons (the form's and the panel's high- and low-pass)
+// say "off" in the language of the moment, in the list and once chosen.
+TEST_F(FormEditingTest, SlopeListsSayOffInTheLanguageShown) {
+  {
+    LinkGuard hold(lock());
+    model().Out(0).HighPass().SetSlope(8, false);
+    model().Out(0).LowPass().SetSlope(8, false);
+  }
+  form().RefreshAllControls();
+  const std::vector<controls::ComBoxBtn*> slopes = {
+      control<controls::ComBoxBtn>(ids::kHighPassSlope), control<controls::ComBoxBtn>(ids::kLowPassSlope),
+      platform::findControl<controls::ComBoxBtn>(view()->OutputPanel(), app::outids::kHighPassSlope),
+      platform::findControl<controls::ComBoxBtn>(view()->OutputPanel(), app::outids::kLowPassSlope)};
+  const struct {
+    bool chinese;
+    const char* off;
+  } kLanguages[] = {{false, "OFF"}, {true, "关闭"}};
+  for (const auto& language : kLanguages) {
+    if (platform::isChinese() != language.chinese) form().RunMenuCommand(kMenuLanguage);
+    for (controls::ComBoxBtn* slope : slopes) {
+      ASSERT_NE(slope, nullptr);
+      ASSERT_EQ(slope->count(), 9);
+      EXPECT_EQ(slope->entry(0), "6dB/Oct");
+      EXPECT_EQ(slope->entry(8), QString::fromUtf8(language.off)) << platform::controlId(slope);
+      EXPECT_EQ(slope->currentText(), QString::fromUtf8(language.off)) << platform::controlId(slope);
+    }
+  }
+}
+
+// The form's pop-up menus take the dialogs' dark look.
+TEST_F(FormEditingTest, PopUpMenusTakeTheDarkLook) {
+  for (int button : {ids::kMenu, ids::kPresetMenu}) {
+    QString sheet;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+      if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+        look.stop();
+        sheet = menu->styleSheet();
+        menu->close();
+      }
+    });
+    look.start(10);
+    click(button);
+    EXPECT_EQ(sheet, platform::look::menuStyleSheet()) << button;
+  }
 }
 
 TEST_F(FormEditingTest, EditsWithoutADeviceMarkNothing) {

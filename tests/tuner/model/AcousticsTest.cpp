@@ -95,6 +95,7 @@ TEST(TimeAlignment, NearerSpeakerWaitsForTheFarthest) {
   EXPECT_EQ(a.delays[0].channel, 0);
   EXPECT_NEAR(a.delays[0].ms, 0.874, 0.0005);
   EXPECT_EQ(a.delays[0].code, 42);
+  EXPECT_EQ(a.delays[0].heldMs, 0.875) << "what the processor holds: the code's delay";
   EXPECT_EQ(a.delays[1].code, 0);
   EXPECT_EQ(a.delays[1].ms, 0.0);
   EXPECT_NEAR(delay::SpeedOfSound(20), 343.2, 0.05);

@@ -3,6 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+
 #include "tests/tuner/platform/QtTestSupport.h"
 #include "tuner/platform/FileDialog.h"
 
@@ -19,4 +26,28 @@ TEST(FileDialog, APresetNameBecomesASafeFileName) {
   for (const auto& c : cases) {
     EXPECT_EQ(platform::fileNameOf(QString::fromUtf8(c.name), "Preset"), QString::fromUtf8(c.file)) << c.name;
   }
+}
+
+// Opening in a folder that is not there (the working folder's DataFile
+// before any file was saved) starts in the folder above it and offers no
+// name: "DataFile" is no file to open.
+TEST(FileDialog, AMissingFolderIsNotOfferedAsAFileName) {
+  QTemporaryDir work;
+  ASSERT_TRUE(work.isValid());
+  const QString missing = QDir(work.path()).filePath("DataFile");
+  QString offered = "unseen", folder;
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+      look.stop();
+      const auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+      offered = name ? name->text() : QString("no name box");
+      folder = dialog->directory().path();
+      dialog->reject();
+    }
+  });
+  look.start(10);
+  EXPECT_TRUE(platform::openFileName(nullptr, "*.dsps;*.dspa", missing, "Open").isEmpty());
+  EXPECT_EQ(offered, "");
+  EXPECT_EQ(QDir(folder).canonicalPath(), QDir(work.path()).canonicalPath());
 }

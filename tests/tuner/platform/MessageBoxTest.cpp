@@ -58,6 +58,8 @@ TEST(MessageBox, EnterPressesTheDefaultButton) {
       {MessageButtons::OkCancel, DefaultButton::Safe, IDCANCEL},
       {MessageButtons::YesNo, DefaultButton::Safe, IDNO},
       {MessageButtons::SendReadCancel, DefaultButton::Safe, IDCANCEL},
+      {MessageButtons::SendSaveDiscardCancel, DefaultButton::Safe, IDCANCEL},
+      {MessageButtons::SendSaveDiscardCancel, DefaultButton::Affirmative, IDSEND},
   };
   setChinese(false);
   for (const Case& c : cases) {
