@@ -9,6 +9,7 @@
 #include "tuner/cli/FirmwareCommands.h"
 #include "tuner/cli/PresetCommands.h"
 #include "tuner/cli/Tunerctl.h"
+#include "tuner/cli/ValueCommands.h"
 
 int main(int argc, char** argv) {
   cli::PrepareConsole();
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
   cli::AddPresetCommands(ctl, app);
   cli::AddFirmwareCommands(ctl, app);
   cli::AddChannelSetupCommands(ctl, app);
+  cli::AddValueCommands(ctl, app);
   cli::AddEqCommands(ctl, app);
   cli::AddAcousticCommands(ctl, app);
   return ctl.Main(argc, argv);
