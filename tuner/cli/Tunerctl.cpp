@@ -213,7 +213,7 @@ int Tunerctl::WithLink(HidBackend& backend, const std::function<int(Link&)>& wor
 int Tunerctl::Talk(Link& parts, const std::function<int(Session&)>& work, int readyMsg) {
   Connection& link = parts.link;
   if (!link.ConnectFirst()) {
-    std::fprintf(stderr, "%s\n", link.Transport().LastOpenFoundInUse() ? InUseText() : UnableToConnectText());
+    std::fprintf(stderr, "%s\n", ConnectFailureText(link.Transport()));
     return kExitRefused;
   }
   LinkOutcome outcome = LinkOutcome::kNone;
