@@ -18,8 +18,9 @@ QString choose(QWidget* parent, const FileDialogRequest& request) {
   // Qt separates patterns by spaces where the design writes ';'.
   const QString filter = QString(request.filter).replace(';', ' ');
   const QString start = request.name.isEmpty() ? request.folder : QDir(request.folder).filePath(request.name);
-  return request.save ? QFileDialog::getSaveFileName(parent, request.title, start, filter)
-                      : QFileDialog::getOpenFileName(parent, request.title, request.folder, filter);
+  // Qt answers with '/' on every system; the user sees and keeps the system's own form.
+  return QDir::toNativeSeparators(request.save ? QFileDialog::getSaveFileName(parent, request.title, start, filter)
+                                               : QFileDialog::getOpenFileName(parent, request.title, request.folder, filter));
 }
 
 }  // namespace
