@@ -30,7 +30,7 @@ const QColor kGridColour(62, 62, 65);
 const QColor kMarkerColour(100, 100, 100);
 const QColor kCaptionColour(220, 220, 224);
 constexpr int kFrameCorner = 8;
-constexpr int kMarkerFontPoints = 9;
+constexpr int kMarkerFontPixels = 12;  // 9 points at the form's 96 pixels per inch, at any display scaling
 constexpr int kLabelFontPixels = 12;
 constexpr int kLabelX = 6;
 constexpr int kLabelBoxWidth = 30, kLabelBoxHeight = 14;
@@ -454,7 +454,8 @@ void CFStatic::PaintPoints(QPainter& painter, const filters::Response& values, c
 
 void CFStatic::PaintMarkers(QPainter& painter) {
   const CKTVEQ& eq = Shown()->Filters();
-  QFont font("Arial", kMarkerFontPoints);
+  QFont font("Arial");
+  font.setPixelSize(kMarkerFontPixels);
   painter.setFont(font);
   painter.save();
   painter.setClipRect(mapping_.PlotRect());
