@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -242,7 +244,8 @@ std::optional<double> ReadNumber(const std::string& text, const char* unit) {
   std::smatch m;
   if (!std::regex_match(text, m, kNumber)) return std::nullopt;
   if (!m[2].str().empty() && LowerWord(m[2].str()) != LowerWord(unit)) return std::nullopt;
-  return std::stod(m[1].str());
+  const double v = std::strtod(m[1].str().c_str(), nullptr);  // a number too long for a double is infinite
+  return std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
 }
 
 std::string Words(const std::vector<Choice>& choices) {

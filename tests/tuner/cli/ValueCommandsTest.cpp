@@ -50,7 +50,7 @@ TEST(TunerctlValues, OutOfRangeAndMalformedValuesAreRefusedAndChangeNothing) {
   ASSERT_EQ(p.Run("set 3 hp 100 lp 5000").status, 0);
   const nlohmann::json before = p.Dump();
   const struct {
-    const char* args;
+    std::string args;
     int status;
     const char* says;
   } cases[] = {
@@ -69,6 +69,7 @@ TEST(TunerctlValues, OutOfRangeAndMalformedValuesAreRefusedAndChangeNothing) {
       {"set 3 gain", 2, "expected KEY VALUE pairs"},
       {"set 3 gain loud", 2, "gain takes a number (dB): loud"},
       {"set 3 gain -6Hz", 2, "gain takes a number (dB)"},
+      {"set 3 gain -1" + std::string(400, '0'), 2, "gain takes a number (dB)"},  // beyond a double
       {"set 3 volume 3", 2, "unknown key volume"},
       {"set 3 delay 1 delay 2", 2, "delay is given twice"},
       {"set 3 mute maybe", 2, "mute takes on|off: maybe"},
