@@ -92,28 +92,37 @@ void CDSP550View::OnInitialUpdate() {
 void CDSP550View::LoadSettings() {
   platform::SettingsStore store;
   const QString key = QString::fromLatin1(kSettingsKey);
-  firmwarePath_ = workingFolder_;
+  firmwarePath_ = QDir::toNativeSeparators(workingFolder_);
   if (!store.keyExists(key)) {
     store.createKey(key);
     store.writeString(key, "Name", QString());
-    store.writeString(key, "Path", workingFolder_);
+    store.writeString(key, "Path", firmwarePath_);
     store.sync();
     return;
   }
   // Unreadable values keep their defaults: no name, the working folder.
   store.readString(key, "Name", &firmwareName_, kNameLimit);
   store.readString(key, "Path", &firmwarePath_, kPathLimit);
+  firmwareName_ = QDir::toNativeSeparators(firmwareName_);  // as older versions stored it too
 }
 
 void CDSP550View::RememberFirmwareFile(const QString& path) {
-  firmwareName_ = path.left(kNameLimit);
-  firmwarePath_ = (QDir::currentPath() + "\\DataFile\\*.bin").left(kPathLimit);
+  firmwareName_ = QDir::toNativeSeparators(path).left(kNameLimit);
+  firmwarePath_ = QDir::toNativeSeparators(QFileInfo(path).absolutePath()).left(kPathLimit);
   platform::SettingsStore store;
   const QString key = QString::fromLatin1(kSettingsKey);
   store.createKey(key);
   store.writeString(key, "Name", firmwareName_);
   store.writeString(key, "Path", firmwarePath_);
   store.sync();
+}
+
+QString CDSP550View::FirmwareFolder() const {
+  const QString nameFolder = firmwareName_.isEmpty() ? QString() : QFileInfo(firmwareName_).absolutePath();
+  for (const QString& folder : {firmwarePath_, nameFolder}) {
+    if (!folder.isEmpty() && QFileInfo(folder).isDir()) return QDir::toNativeSeparators(folder);
+  }
+  return QDir::toNativeSeparators(workingFolder_);
 }
 
 void CDSP550View::CreateOutputPanel() {

@@ -91,8 +91,11 @@ class CDSP550View : public platform::MessageWindow<QWidget>, public LinkOwner {
   const QString& FirmwareName() const { return firmwareName_; }
   const QString& FirmwarePath() const { return firmwarePath_; }
   // A firmware file was chosen: remembered as "Name", and "Path" becomes the
-  // current folder's DataFile pattern.
+  // folder it is in, both in the system's own form (backslashes on Windows).
   void RememberFirmwareFile(const QString& path);
+  // Where choosing a firmware file starts: the remembered folder while it
+  // exists, else the last file's folder, else the working folder.
+  QString FirmwareFolder() const;
 
   // LinkOwner: both come from the pump thread and only post.
   void Post(int msg, intptr_t wParam, intptr_t lParam) override;

@@ -33,7 +33,7 @@ const QColor kMarkerColour(100, 100, 100);
 const QColor kCaptionColour(220, 220, 224);
 const QColor kSelectedTagText(255, 150, 28);  // the selected band's number in a tag
 constexpr int kFrameCorner = 8;
-constexpr int kMarkerFontPoints = 9;
+constexpr int kMarkerFontPixels = 12;  // 9 points at the form's 96 pixels per inch, at any display scaling
 constexpr double kTagCorner = 3.0;
 constexpr int kLabelFontPixels = 12;
 constexpr int kLabelX = 6;
@@ -503,7 +503,8 @@ void CFStatic::PaintPoints(QPainter& painter, const filters::Response& values, c
 
 void CFStatic::PaintMarkers(QPainter& painter) {
   const CKTVEQ& eq = Shown()->Filters();
-  QFont font("Arial", kMarkerFontPoints);
+  QFont font("Arial");
+  font.setPixelSize(kMarkerFontPixels);
   painter.setFont(font);
   painter.save();
   painter.setClipRect(mapping_.PlotRect());

@@ -11,4 +11,8 @@ void CMsgBox::ShowNotConnected() const {
   platform::messageBoxText(parent_, QString::fromUtf8(UnableToConnectText()));
 }
 
+void CMsgBox::ShowConnectFailure(const UsbTransport& transport) const {
+  platform::messageBoxText(parent_, QString::fromUtf8(ConnectFailureText(transport)));
+}
+
 }  // namespace app

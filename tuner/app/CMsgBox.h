@@ -1,8 +1,10 @@
 #pragma once
 // The view's message box object: shows the not-connected notice, "无法连接设备"
-// / "unable to connect", with an OK button only.
+// / "unable to connect", or why a connect found nothing to connect to, with
+// an OK button only.
 
 class QWidget;
+class UsbTransport;
 
 namespace app {
 
@@ -10,6 +12,7 @@ class CMsgBox {
  public:
   explicit CMsgBox(QWidget* parent) : parent_(parent) {}
   void ShowNotConnected() const;
+  void ShowConnectFailure(const UsbTransport& transport) const;
 
  private:
   QWidget* parent_;

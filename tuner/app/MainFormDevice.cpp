@@ -195,7 +195,7 @@ void MainForm::OnConnectButton() {
     view_.TransferDisplay()->hide();
     OnLinkEnded();
   } else if (AgreeToConnect() && !link->ConnectFirst()) {
-    view_.MsgBox().ShowNotConnected();
+    view_.MsgBox().ShowConnectFailure(link->Link().Transport());
   }
   ShowConnectState();
 }

@@ -82,11 +82,11 @@ void UpdateDlg::reject() {
 
 void UpdateDlg::OnBrowse() {
   if (RefusedWhileBusy()) return;
-  const QString path =
-      platform::openFileName(this, kImageFilter, QString(), platform::text2("打开固件文件", "Open Firmware Image"));
+  const QString path = platform::openFileName(this, kImageFilter, view_.FirmwareFolder(),
+                                              platform::text2("打开固件文件", "Open Firmware Image"));
   if (path.isEmpty()) return;
   view_.RememberFirmwareFile(path);
-  fileEdit_->setText(path);
+  fileEdit_->setText(view_.FirmwareName());
 }
 
 void UpdateDlg::OnUpdate() {

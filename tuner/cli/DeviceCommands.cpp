@@ -20,7 +20,7 @@ int ListDevices(HidBackend& backend) {
     ++found;
   }
   if (found == 0) {
-    std::fprintf(stderr, "%s\n", UnableToConnectText());
+    std::fprintf(stderr, "%s\n", NoProcessorText());
     return kExitRefused;
   }
   return kExitDone;

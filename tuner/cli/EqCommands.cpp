@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "tuner/cli/Tunerctl.h"
 #include "tuner/equaliser/EqActions.h"
 #include "tuner/link/CKTVCommand.h"
+#include "tuner/link/ChannelTransfer.h"
 #include "tuner/model/CKTV_Data.h"
 #include "tuner/model/ChannelEdits.h"
 #include "tuner/model/Globals.h"
@@ -27,6 +29,8 @@ struct EqArgs {
   eq::FitOptions fit;
   eq::TargetShape shape;
   std::vector<double> bassShelf;  // Hz, dB
+  std::string mode;
+  bool linked = false;
   eq::ImportPlan import;
   std::vector<eq::ResponsePoint> measured;
 };
@@ -132,6 +136,34 @@ int Fit(Session& s, const EqArgs& a) {
   return kExitDone;
 }
 
+// A whole equaliser changed on ch's link group (mode, reset):
+// as in the window, each changed channel goes out whole with its sound off
+// around the transfer. Prints what the channel holds afterwards.
+int ChangeGroupEq(Session& s, const EqArgs& a, const std::function<void(edits::ChannelEdits&, int ch)>& change) {
+  const int ch = a.channel - 1;
+  edits::EditReport report;
+  {
+    LinkGuard hold(s.engine.Lock());
+    if (a.linked) LinkSpeakerPairs(s.model);
+    edits::ChannelEdits e(s.model, true);
+    change(e, ch);
+    report = e.Report();
+    for (int i = 0; i < layout::kChannelCount; ++i) {
+      if (report.Changed(i)) transfer::QueueWholeMuted(s.model, s.engine, i);
+    }
+  }
+  if (!s.settle()) return kExitRefused;
+  LinkGuard hold(s.engine.Lock());
+  std::printf("CH%d: %s, %s\n", a.channel, s.model.Out(ch).EqMode() ? "GEQ" : "PEQ",
+              tr2("频段已复位", "bands reset"));
+  std::string linked;
+  for (int i = 0; i < layout::kChannelCount; ++i) {
+    if (i != ch && report.Changed(i)) linked += " CH" + std::to_string(i + 1);
+  }
+  if (!linked.empty()) std::printf("%s%s\n", tr2("联调:", "linked:"), linked.c_str());
+  return kExitDone;
+}
+
 void AddChannelArgument(CLI::App* command, EqArgs& a) {
   command->add_option("CH", a.channel, "output channel 1-10")->required()->check(CLI::Range(1, layout::kChannelCount));
 }
@@ -139,18 +171,19 @@ void AddChannelArgument(CLI::App* command, EqArgs& a) {
 }  // namespace
 
 void AddEqCommands(Tunerctl& ctl, CLI::App& app) {
-  CLI::App* group = app.add_subcommand("eq", "a channel's equaliser as filter text, and the automatic equalisation");
-  group->require_subcommand(1);
+  CLI::App* eqGroup =
+      app.add_subcommand("eq", "a channel's equaliser: filter text, automatic equalisation, mode and reset");
+  eqGroup->require_subcommand(1);
 
   auto exported = std::make_shared<EqArgs>();
-  CLI::App* exportCommand = group->add_subcommand(
+  CLI::App* exportCommand = eqGroup->add_subcommand(
       "export", "print channel CH's bands that are on as filter lines (\"Filter N: ON PK Fc ...\"), or write them to FILE");
   AddChannelArgument(exportCommand, *exported);
   exportCommand->add_option("FILE", exported->file, "the file to write (standard output without it)");
   ctl.RunConnected(exportCommand, [exported](Session& s) { return Export(s, *exported); });
 
   auto imported = std::make_shared<EqArgs>();
-  CLI::App* importCommand = group->add_subcommand(
+  CLI::App* importCommand = eqGroup->add_subcommand(
       "import", "set channel CH's equaliser (PEQ) from a filter-settings file: filters sorted by frequency to bands 1, 2, ...");
   AddChannelArgument(importCommand, *imported);
   importCommand->add_option("FILE", imported->file, "filter lines (Filter: ON PK|PEQ|LS|LSC|HS|HSC Fc ... Gain ... Q ...)")
@@ -160,7 +193,7 @@ void AddEqCommands(Tunerctl& ctl, CLI::App& app) {
       [imported] { return PlanImport(*imported); });
 
   auto fitted = std::make_shared<EqArgs>();
-  CLI::App* fitCommand = group->add_subcommand(
+  CLI::App* fitCommand = eqGroup->add_subcommand(
       "fit", "choose up to 31 bands of channel CH so that the measured response approaches the target between its crossovers");
   AddChannelArgument(fitCommand, *fitted);
   fitCommand->add_option("MEASUREMENT", fitted->file, "frequency response text: Hz and dB a line, * or # comments")
@@ -185,6 +218,24 @@ void AddEqCommands(Tunerctl& ctl, CLI::App& app) {
   ctl.RunConnected(
       fitCommand, [fitted](Session& s) { return Fit(s, *fitted); }, WM_LINK_LIVE_OUTPUTS,
       [fitted] { return ReadFitFiles(*fitted); });
+
+  auto group = std::make_shared<EqArgs>();
+  CLI::App* modeCommand = eqGroup->add_subcommand(
+      "mode", "switch channel CH's equaliser to PEQ (parametric) or GEQ (graphic, fixed bands); either resets its bands");
+  AddChannelArgument(modeCommand, *group);
+  modeCommand->add_option("MODE", group->mode, "peq or geq")->required()->check(CLI::IsMember({"peq", "geq"}));
+  AddLinkedFlag(modeCommand, group->linked);
+  ctl.RunConnected(modeCommand, [group](Session& s) {
+    const int mode = group->mode == "geq" ? 1 : 0;
+    return ChangeGroupEq(s, *group, [mode](edits::ChannelEdits& e, int ch) { e.ChangeEqMode(ch, mode); });
+  });
+
+  CLI::App* resetCommand = eqGroup->add_subcommand("reset", "channel CH's bands back to flat, as RESET does");
+  AddChannelArgument(resetCommand, *group);
+  AddLinkedFlag(resetCommand, group->linked);
+  ctl.RunConnected(resetCommand, [group](Session& s) {
+    return ChangeGroupEq(s, *group, [](edits::ChannelEdits& e, int ch) { e.ResetGroupEq(ch); });
+  });
 }
 
 }  // namespace cli

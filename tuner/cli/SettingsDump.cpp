@@ -26,10 +26,8 @@ using Json = nlohmann::ordered_json;
 
 constexpr int kZeroDbRecordGain = 600;
 constexpr int kChannelGainZeroDb = 60;
-constexpr const char* kCrossoverTypes[] = {"Linkwitz-Riley", "Bessel", "Butterworth"};
 constexpr const char* kBandTypes[] = {"peaking", "low shelf", "high shelf"};
 constexpr int kPeakingType = 0;
-constexpr int kReleaseFactors[] = {2, 4, 6, 8, 16, 32};
 
 // Six significant digits, as the table shows them; whole values without a
 // fraction, so readers keep getting integers where they always did.
@@ -92,6 +90,10 @@ Json ChannelJson(const CKTV_Data& model, int ch) {
 }
 
 const char* NameOr(const char* const* names, int count, int i) { return i >= 0 && i < count ? names[i] : "?"; }
+
+const char* CrossoverTypeName(int type) {
+  return NameOr(values::kCrossoverTypeNames.data(), static_cast<int>(values::kCrossoverTypeNames.size()), type);
+}
 
 // A slope code n is (n + 1) x 6 dB/octave: a crossover's 0..7 (8 is off), a
 // shelf's 0..1. Empty for a code outside the kind's range.
@@ -163,12 +165,12 @@ std::string DumpTable(const CKTV_Data& model, const DumpParts& parts) {
                   out.Gain() - kChannelGainZeroDb, out.SoundOn() ? "on" : "muted", out.Phase() ? "Pol-" : "Pol+",
                   out.Delay(), delay::FormatDelay(out.Delay(), delay::kMilliseconds, false).c_str(),
                   out.EqMode() ? "GEQ" : "PEQ", out.HighPass().Frequency(),
-                  NameOr(kCrossoverTypes, 3, out.HighPass().CrossoverType()),
+                  CrossoverTypeName(out.HighPass().CrossoverType()),
                   CrossoverSlopeText(out.HighPass().Slope()).c_str(), out.LowPass().Frequency(),
-                  NameOr(kCrossoverTypes, 3, out.LowPass().CrossoverType()),
+                  CrossoverTypeName(out.LowPass().CrossoverType()),
                   CrossoverSlopeText(out.LowPass().Slope()).c_str(), display::Format(display::kThresholdDbu, out.LimiterThreshold(), threshold).c_str(),
                   display::Format(display::kAttack, out.LimiterAttack(), {0, 106}).c_str(),
-                  release >= 0 && release < 6 ? kReleaseFactors[release] : 0);
+                  release >= 0 && release < static_cast<int>(values::kReleaseFactors.size()) ? values::kReleaseFactors[release] : 0);
     t << line;
     for (int i = 0; i < static_cast<int>(kRoutingCount); ++i) t << " " << out.RoutingLevel(i);
     t << "\n  band      Hz     dB      Q  type        slope      active\n";

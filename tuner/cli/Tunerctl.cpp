@@ -91,6 +91,18 @@ bool Settle(Connection& link, LinkEventQueue& events, CKTV_Data& model, CKTVComm
 
 }  // namespace
 
+void AddLinkedFlag(CLI::App* command, bool& linked) {
+  command->add_flag("--linked", linked,
+                    "as the window while linked: the left/right partner of the channel's speaker type takes the "
+                    "values the link shares (bands, crossovers, gain, polarity, limiter)");
+}
+
+void LinkSpeakerPairs(CKTV_Data& model) {
+  for (const speaker_types::PairLink& p : speaker_types::BuildPairs(model.SpeakerTypes())) {
+    if (p.enabled) model.Groups().SetGroup(p.right, model.Groups().Group(p.left));
+  }
+}
+
 std::string SpeakerTypeNumbersHelp() {
   constexpr int kPerLine = 4;
   std::string text = "Speaker types (type set CH TYPE):";
@@ -201,7 +213,7 @@ int Tunerctl::WithLink(HidBackend& backend, const std::function<int(Link&)>& wor
 int Tunerctl::Talk(Link& parts, const std::function<int(Session&)>& work, int readyMsg) {
   Connection& link = parts.link;
   if (!link.ConnectFirst()) {
-    std::fprintf(stderr, "%s\n", link.Transport().LastOpenFoundInUse() ? InUseText() : UnableToConnectText());
+    std::fprintf(stderr, "%s\n", ConnectFailureText(link.Transport()));
     return kExitRefused;
   }
   LinkOutcome outcome = LinkOutcome::kNone;

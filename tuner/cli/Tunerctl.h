@@ -56,6 +56,13 @@ struct Session {
   std::function<bool()> settle;
 };
 
+// --linked on a command that edits: the edit follows the window's link rule
+// as if the left/right pairs of matching speaker types (those `link` makes)
+// were linked.
+void AddLinkedFlag(CLI::App* command, bool& linked);
+// Links those pairs in the model, copying nothing (the caller holds the link lock).
+void LinkSpeakerPairs(CKTV_Data& model);
+
 // The numbers `type set` takes, with their English names, for a help text.
 std::string SpeakerTypeNumbersHelp();
 

@@ -10,6 +10,7 @@
 #include "tuner/cli/MeasureCommands.h"
 #include "tuner/cli/PresetCommands.h"
 #include "tuner/cli/Tunerctl.h"
+#include "tuner/cli/ValueCommands.h"
 
 int main(int argc, char** argv) {
   cli::PrepareConsole();
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
   cli::AddPresetCommands(ctl, app);
   cli::AddFirmwareCommands(ctl, app);
   cli::AddChannelSetupCommands(ctl, app);
+  cli::AddValueCommands(ctl, app);
   cli::AddEqCommands(ctl, app);
   cli::AddAcousticCommands(ctl, app);
   cli::AddMeasureCommands(ctl, app);

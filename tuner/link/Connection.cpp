@@ -19,6 +19,12 @@ constexpr size_t kBlankedIdentification = layout::kIdentificationSize + 1;
 const char* UnableToConnectText() { return tr2("无法连接设备", "unable to connect"); }
 const char* OldFirmwareText() { return tr2("数据回传错误!", "Please Update the Firmware!"); }
 const char* InUseText() { return tr2("设备正被其他程序使用", "the processor is in use by another program"); }
+const char* NoProcessorText() { return tr2("USB 上未找到处理器", "no processor found on USB"); }
+
+const char* ConnectFailureText(const UsbTransport& transport) {
+  if (transport.LastOpenFoundNone()) return NoProcessorText();
+  return transport.LastOpenFoundInUse() ? InUseText() : UnableToConnectText();
+}
 
 Connection::Connection(CKTVCommand& engine, HidBackend& backend, SettingsStore* claims, LinkTimings timings)
     : engine_(engine), transport_(engine, backend, claims, timings) {}

@@ -16,6 +16,10 @@
 const char* UnableToConnectText();
 const char* OldFirmwareText();
 const char* InUseText();  // the processor is held by another of our programs
+const char* NoProcessorText();  // nothing on USB has the processor's identity
+// Why the transport's last connect failed: no processor, one held by
+// another program, or one that could not be opened.
+const char* ConnectFailureText(const UsbTransport& transport);
 
 class Connection {
  public:

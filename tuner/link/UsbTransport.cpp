@@ -46,6 +46,7 @@ void UsbTransport::Adopt(std::unique_ptr<HidDevice> device, const std::string& p
 bool UsbTransport::OpenFirstDevice() {
   device_.reset();
   deviceOpen_ = false;
+  foundNone_ = false;
   for (const HidDeviceInfo& info : backend_.Enumerate()) {
     if (!usb_id::Matches(info)) continue;
     // Only the first match is tried: a device that another program holds is
@@ -55,10 +56,12 @@ bool UsbTransport::OpenFirstDevice() {
     Adopt(std::move(device), info.path);
     return true;
   }
+  foundNone_ = true;
   return false;
 }
 
 bool UsbTransport::OpenDevicePath(const std::string& path) {
+  foundNone_ = false;
   std::unique_ptr<HidDevice> device = backend_.Open(path);
   if (!device) {
     device_.reset();

@@ -83,6 +83,8 @@ class UsbTransport {
   bool IsClaimed(const std::string& path);
   // After a failed open: whether another program holds the processor.
   bool LastOpenFoundInUse() const { return backend_.LastOpenFoundInUse(); }
+  // The last OpenFirstDevice found no device of the processor's identity.
+  bool LastOpenFoundNone() const { return foundNone_; }
   const LinkTimings& Timings() const { return timings_; }
 
  private:
@@ -105,6 +107,7 @@ class UsbTransport {
   std::unique_ptr<HidDevice> device_;  // used by the pump only while it runs
   std::atomic<bool> deviceOpen_{false};
   bool writeFailed_ = false;  // a write to this device did not finish in time
+  bool foundNone_ = false;
 
   std::thread pump_;
   std::atomic<bool> alive_{false};

@@ -74,6 +74,10 @@ void ChannelEdits::SetBandType(int ch, int band, int type) {
   EditBand(ch, band, [&](CFilter& f) { f.SetType(type, connected_); });
 }
 
+void ChannelEdits::SetBandSlope(int ch, int band, int slope) {
+  EditBand(ch, band, [&](CFilter& f) { f.SetSlope(slope, connected_); });
+}
+
 void ChannelEdits::SetBandOff(int ch, int band, int off) {
   EditBand(ch, band, [&](CFilter& f) { f.SetOff(off, connected_); });
 }

@@ -49,6 +49,8 @@ constexpr unsigned kWholeChannel =
     kAllBands | kCrossover | kGain | kPhase | kSoundOn | kDelay | kLimiter | kRouting | kEqMode;
 
 constexpr int kHighPassFilter = layout::kBandCount;       // 31
+// Low shelves stay at or below this frequency, high shelves at or above.
+constexpr int kShelfSplitHz = 2000;
 constexpr int kLowPassFilter = layout::kBandCount + 1;    // 32
 
 struct EditReport {
@@ -76,6 +78,7 @@ class ChannelEdits {
   // shows: re-applying what it shows would lose its own gain.
   bool SetBandGain(int ch, int band, int code);
   void SetBandType(int ch, int band, int type);
+  void SetBandSlope(int ch, int band, int slope);  // a shelf's: 0 = 6, 1 = 12 dB/octave
   void SetBandOff(int ch, int band, int off);
   // A drag on the graph: frequency and gain together.
   void DragBand(int ch, int band, int hz, int code);

@@ -52,9 +52,7 @@ bool OffWordValue(int type, const std::string& text, double* v) {
   return true;
 }
 
-int ParseScaled(int type, const std::string& text, const EditRange& r) {
-  double v;
-  if (!OffWordValue(type, text, &v)) v = std::strtod(text.c_str(), nullptr);
+int ScaledPosition(double v, const EditRange& r) {
   const double low = r.minimum * r.scale - r.offset;
   const double high = r.maximum * r.scale - r.offset;
   v = std::clamp(v, std::min(low, high), std::max(low, high));
@@ -62,10 +60,9 @@ int ParseScaled(int type, const std::string& text, const EditRange& r) {
   return static_cast<int>(std::trunc(p + (p >= 0 ? kTruncationGuard : -kTruncationGuard)));
 }
 
-int ParseQ(const std::string& text) {
+int QPosition(double typed) {
   const auto& q = values::QTable();
-  const double typed = std::clamp(std::strtod(text.c_str(), nullptr), q[values::kQRows - 1], q[kLowestQIndex]);
-  return values::QLookup(typed);
+  return values::QLookup(std::clamp(typed, q[values::kQRows - 1], q[kLowestQIndex]));
 }
 
 // Nearest grid point, a tie going to the lower one.
@@ -101,21 +98,35 @@ std::string Format(int type, int p, const EditRange& r) {
   }
 }
 
-int Parse(int type, const std::string& text, const EditRange& r) {
+double ShownValue(int type, int position, const EditRange& r) {
+  return std::strtod(Format(type, position, r).c_str(), nullptr);
+}
+
+int PositionOf(int type, double v, const EditRange& r) {
+  constexpr double kFarOutside = 1e9;  // keeps every conversion below within int
+  v = std::isnan(v) ? 0.0 : std::clamp(v, -kFarOutside, kFarOutside);
   int p;
   if (IsDelayType(type)) {
-    return delay::EnteredDelayToCode(std::strtod(text.c_str(), nullptr), static_cast<delay::Unit>(type), r.minimum,
-                                     r.maximum, r.temperature);
+    return delay::EnteredDelayToCode(v, static_cast<delay::Unit>(type), r.minimum, r.maximum, r.temperature);
   } else if (IsScaledType(type)) {
-    p = ParseScaled(type, text, r);
+    p = ScaledPosition(v, r);
   } else if (type == kBandQ) {
-    p = ParseQ(text);
+    p = QPosition(v);
   } else if (type == kAttack) {
-    p = ParseAttack(std::strtod(text.c_str(), nullptr));
+    p = ParseAttack(v);
   } else {
-    p = static_cast<int>(std::clamp(std::strtol(text.c_str(), nullptr, 10), -1000000L, 1000000L));
+    p = static_cast<int>(std::clamp(std::trunc(v), -1e6, 1e6));
   }
   return std::clamp(p, r.minimum, r.maximum);
+}
+
+int Parse(int type, const std::string& text, const EditRange& r) {
+  double v;
+  if (IsScaledType(type) && OffWordValue(type, text, &v)) return PositionOf(type, v, r);
+  // Plain numbers are whole: "1e3" is 1, as typed digits go.
+  const bool whole = !IsDelayType(type) && !IsScaledType(type) && type != kBandQ && type != kAttack;
+  v = whole ? static_cast<double>(std::strtol(text.c_str(), nullptr, 10)) : std::strtod(text.c_str(), nullptr);
+  return PositionOf(type, v, r);
 }
 
 int Step(int type, int position, int delta, const EditRange& r) {

@@ -7,6 +7,10 @@
 namespace values {
 
 constexpr int kQRows = 296;
+// The limiter's release as a multiple of its attack, by release code.
+constexpr std::array<int, 6> kReleaseFactors = {2, 4, 6, 8, 16, 32};
+// Crossover filter types by code.
+constexpr std::array<const char*, 3> kCrossoverTypeNames = {"Linkwitz-Riley", "Bessel", "Butterworth"};
 constexpr int kSpeakerTypeCount = 25;
 
 // Q of peaking bandwidth 0.05 + 0.01 n octaves, three decimals, descending.

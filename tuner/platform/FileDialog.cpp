@@ -30,8 +30,9 @@ QString choose(QWidget* parent, const FileDialogRequest& request) {
   const QString filter = QString(request.filter).replace(';', ' ');
   const QString folder = ExistingFolder(request.folder);
   const QString start = request.name.isEmpty() ? folder : QDir(folder).filePath(request.name);
-  return request.save ? QFileDialog::getSaveFileName(parent, request.title, start, filter)
-                      : QFileDialog::getOpenFileName(parent, request.title, folder, filter);
+  // Qt answers with '/' on every system; the user sees and keeps the system's own form.
+  return QDir::toNativeSeparators(request.save ? QFileDialog::getSaveFileName(parent, request.title, start, filter)
+                                               : QFileDialog::getOpenFileName(parent, request.title, folder, filter));
 }
 
 }  // namespace

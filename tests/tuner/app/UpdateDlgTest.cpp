@@ -1,5 +1,6 @@
 // The firmware update dialog against the built-in processor simulator.
 
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -112,9 +113,10 @@ TEST_F(UpdateDlgTest, TheReconnectAfterAnUpdateAsksAboutOfflineEdits) {
 TEST_F(UpdateDlgTest, BrowsingRemembersTheFileAndBadFilesAreRefused) {
   platform::MessageBoxRecorder boxes;
   const QString upper = WriteImage("old.DSP", 100);
-  QString filter;
+  QString filter, startFolder;
   platform::setFileDialogHook([&](const platform::FileDialogRequest& r) {
     filter = r.filter;
+    startFolder = r.folder;
     return upper;
   });
   UpdateDlg dlg(*view());
@@ -126,7 +128,9 @@ TEST_F(UpdateDlgTest, BrowsingRemembersTheFileAndBadFilesAreRefused) {
   ASSERT_TRUE(store.readString(kSettingsKey, "Name", &name));
   ASSERT_TRUE(store.readString(kSettingsKey, "Path", &path));
   EXPECT_EQ(name, upper);
-  EXPECT_TRUE(path.endsWith("\\DataFile\\*.bin"));
+  EXPECT_EQ(path, QFileInfo(upper).absolutePath()) << "the folder the file is in";
+  QTest::mouseClick(dlg.BrowseButton(), Qt::LeftButton);
+  EXPECT_EQ(startFolder, path) << "the next choice starts where the user was";
 
   QTest::mouseClick(dlg.UpdateButton(), Qt::LeftButton);
   EXPECT_TRUE(Shown(boxes, "Wrong type of update file! (.dsp or .contr)"));

@@ -125,7 +125,7 @@ TEST_F(PresetCommands, RefusedFilesAndWrongUsageExitNonZero) {
                {Sim() + "slot store 3 '   '", 1, "The name can not be all spaces!\n"},
                {Sim() + "slot store 3 'Bass 🎸'", 1,
                 "The name holds a character the processor cannot store: \"🎸\"\n"},
-               {"slot recall 1", 1, "unable to connect\n"}};
+               {"slot recall 1", 1, "no processor found on USB\n"}};
   for (const Case& c : cases) {
     const ProgramRun r = Tunerctl(c.args, true);
     EXPECT_EQ(r.status, c.status) << c.args;

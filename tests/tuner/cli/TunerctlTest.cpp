@@ -112,9 +112,12 @@ TEST(Tunerctl, NoDeviceFailsClearlyAndQuickly) {
   const ProgramRun r = Tunerctl("dump", true);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find("unable to connect"), std::string::npos);
+  EXPECT_NE(r.out.find("no processor found on USB"), std::string::npos) << r.out;
   const ProgramRun zh = Tunerctl("--chinese identify", true);
-  EXPECT_NE(zh.out.find("无法连接设备"), std::string::npos);
+  EXPECT_NE(zh.out.find("USB 上未找到处理器"), std::string::npos) << zh.out;
+  const ProgramRun devices = Tunerctl("devices", true);
+  EXPECT_EQ(devices.status, 1);
+  EXPECT_EQ(devices.out, "no processor found on USB\n");
 }
 
 TEST(Tunerctl, IdentifyTableAndHelp) {

@@ -207,6 +207,7 @@ TEST_F(SimulatorLink, ASecondOpenerOfTheProcessorFailsAsDesigned) {
   Connection other(otherEngine, backend, &claims, FastTimings());
   EXPECT_FALSE(other.ConnectFirst());
   EXPECT_TRUE(other.Transport().LastOpenFoundInUse());
+  EXPECT_STREQ(ConnectFailureText(other.Transport()), InUseText());
   EXPECT_FALSE(other.ConnectPath(SimHidBackend::kPath));
   EXPECT_TRUE(link.IsConnected()) << "the first keeps its link";
   link.Disconnect();
@@ -247,6 +248,9 @@ TEST(HidapiBackend, NoDeviceGivesAnEmptyListAndAClearError) {
   UsbTransport transport(engine, backend, nullptr);
   EXPECT_FALSE(transport.OpenFirstDevice());
   EXPECT_FALSE(transport.IsDeviceOpen());
+  EXPECT_STREQ(ConnectFailureText(transport), "no processor found on USB");
+  EXPECT_FALSE(transport.OpenDevicePath("/dev/hidraw-none"));
+  EXPECT_STREQ(ConnectFailureText(transport), "unable to connect") << "a device that was there but would not open";
 }
 
 TEST_F(SimulatorLink, ADeviceThatStopsTakingReportsEndsTheStepAsAFailedWrite) {

@@ -167,6 +167,17 @@ TEST_F(FormDeviceTest, ALostDeviceShowsTheNoticeAndTheConnectButtonGoesOff) {
   EXPECT_EQ(control<controls::BitmapSlider>(ids::kGainSlider + 1)->pos(), 59);
 }
 
+// Nothing on this machine's USB is a processor: Connect says so, in both languages.
+TEST_F(FormFixture, ConnectWithoutAProcessorSaysNoneWasFoundOnUsb) {
+  startOffline();
+  platform::MessageBoxRecorder boxes;
+  click(ids::kConnect);
+  view()->ToggleLanguage();
+  click(ids::kConnect);
+  EXPECT_EQ(boxes.texts(), (QStringList{QString::fromUtf8("USB 上未找到处理器"), "no processor found on USB"}));
+  EXPECT_FALSE(control<controls::XPButton>(ids::kConnect)->isOn());
+}
+
 TEST_F(FormDeviceTest, PresetNameGoesToTheHiddenNameControls) {
   form().ShowPresetName("Evening drive with bass");
   EXPECT_EQ(control<QLineEdit>(1002)->text(), "Evening drive");
