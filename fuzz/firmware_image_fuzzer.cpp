@@ -4,8 +4,8 @@
 // a combined file's size.
 
 #include "fuzz/QuietNotifier.h"
-#include "tuner/link/FirmwareImage.h"
-#include "tuner/link/FirmwarePackets.h"
+#include "tuner/protocol/FirmwareImage.h"
+#include "tuner/protocol/FirmwarePackets.h"
 
 #include <cstdlib>
 #include <vector>

@@ -1,10 +1,10 @@
 #include "mediahost/remote/WebRemote.h"
 
-#include "mediahost/browse/LocalPath.h"
 #include "mediahost/core/StateKeys.h"
 #include "mediahost/protocol/RemoteAnswer.h"
 #include "mediahost/protocol/WebRoutes.h"
 #include "mediahost/remote/RemoteService.h"
+#include "mediahost/tags/FileTags.h"
 
 #include <QDebug>
 #include <QFile>
@@ -14,50 +14,7 @@
 #include <QWebSocket>
 #include <QWebSocketServer>
 
-#include <sys/stat.h>
-
-extern "C" {
-#include <libavformat/avformat.h>
-}
-
 namespace {
-
-struct FileTags {
-    QString album;
-    QString artist;
-};
-
-// Only the header of a regular file is read (a pipe on a stick would never
-// end), and the path is never taken for a URL.
-FileTags readFileTags(const QString& path)
-{
-    FileTags tags;
-    // By the bytes on the stick: a name that is not UTF-8 is shown readable.
-    const QByteArray local = localPathOf(path);
-    struct stat status {};
-    if (::stat(local.constData(), &status) != 0 || !S_ISREG(status.st_mode))
-        return tags;
-    AVFormatContext* format = nullptr;
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    const QByteArray url = "file:" + local;
-    const int opened = avformat_open_input(&format, url.constData(), nullptr, &options);
-    av_dict_free(&options);
-    if (opened < 0)
-        return tags;
-    const auto text = [format](const char* key) {
-        if (const AVDictionaryEntry* e = av_dict_get(format->metadata, key, nullptr, 0))
-            return QString::fromUtf8(e->value);
-        // Ogg keeps its comments with the stream.
-        for (unsigned i = 0; i < format->nb_streams; ++i)
-            if (const AVDictionaryEntry* e = av_dict_get(format->streams[i]->metadata, key, nullptr, 0))
-                return QString::fromUtf8(e->value);
-        return QString();
-    };
-    tags = {text("album"), text("artist")};
-    avformat_close_input(&format);
-    return tags;
-}
 
 QByteArray loadPage(const QString& mediaRoot)
 {

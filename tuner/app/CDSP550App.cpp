@@ -14,7 +14,7 @@
 #include "tuner/app/SkinArt.h"
 #include "tuner/app/ViewLink.h"
 #include "tuner/link/Connection.h"
-#include "tuner/link/DeviceLock.h"
+#include "tuner/device/DeviceLock.h"
 #include "tuner/platform/GuiNotifier.h"
 #include "tuner/platform/Language.h"
 #include "tuner/platform/MessageBox.h"

@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "tuner/link/HidBackend.h"
+#include "tuner/device/HidBackend.h"
 
 class DevicePresence {
  public:

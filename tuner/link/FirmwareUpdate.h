@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "tuner/link/Connection.h"
-#include "tuner/link/FirmwarePackets.h"
+#include "tuner/protocol/FirmwarePackets.h"
 
 namespace firmware {
 

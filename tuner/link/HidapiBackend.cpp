@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "tuner/link/DeviceLock.h"
+#include "tuner/device/DeviceLock.h"
 #include "tuner/link/ReportWriter.h"
 #include "tuner/protocol/Frame.h"
 

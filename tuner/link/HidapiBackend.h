@@ -2,7 +2,7 @@
 // HidBackend over hidapi (hidraw on Linux), with an exclusive lock on each
 // opened node and writes bounded by their time-out.
 
-#include "tuner/link/HidBackend.h"
+#include "tuner/device/HidBackend.h"
 
 class HidapiBackend : public HidBackend {
  public:

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "tuner/link/HidBackend.h"
+#include "tuner/device/HidBackend.h"
 
 class SystemDeviceWatcher {
  public:

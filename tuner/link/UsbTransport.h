@@ -14,9 +14,9 @@
 #include <thread>
 
 #include "tuner/link/CKTVCommand.h"
-#include "tuner/link/HidBackend.h"
+#include "tuner/device/HidBackend.h"
 #include "tuner/link/PumpEvents.h"
-#include "tuner/link/SettingsStore.h"
+#include "tuner/settings/SettingsStore.h"
 
 // Waits and pauses of the link, in milliseconds.
 struct LinkTimings {

@@ -5,6 +5,6 @@
 
 #include <memory>
 
-#include "tuner/link/SettingsStore.h"
+#include "tuner/settings/SettingsStore.h"
 
 std::unique_ptr<SettingsStore> OpenUserClaims();

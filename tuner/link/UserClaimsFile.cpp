@@ -1,7 +1,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "tuner/link/FileSettingsStore.h"
+#include "tuner/settings/FileSettingsStore.h"
 #include "tuner/link/UserClaims.h"
 
 std::unique_ptr<SettingsStore> OpenUserClaims() {

@@ -4,7 +4,7 @@
 
 #include <mutex>
 
-#include "tuner/link/SettingsStore.h"
+#include "tuner/settings/SettingsStore.h"
 #include "tuner/platform/SettingsStore.h"
 
 namespace platform {

@@ -1,6 +1,6 @@
 // On Windows the user's settings are the current user's registry, under the
 // keys the program has always used there.
-#include "tuner/link/RegistrySettingsStore.h"
+#include "tuner/settings/RegistrySettingsStore.h"
 #include "tuner/platform/SettingsStore.h"
 
 namespace platform {

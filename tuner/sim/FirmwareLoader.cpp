@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "tuner/link/FirmwareImage.h"
-#include "tuner/link/FirmwarePackets.h"
+#include "tuner/protocol/FirmwareImage.h"
+#include "tuner/protocol/FirmwarePackets.h"
 
 using namespace firmware;
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "tuner/link/DeviceLock.h"
+#include "tuner/device/DeviceLock.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "tuner/link/HidBackend.h"
+#include "tuner/device/HidBackend.h"
 #include "tuner/sim/ProcessorSimulator.h"
 
 class SimHidBackend : public HidBackend {

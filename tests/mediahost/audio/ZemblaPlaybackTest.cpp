@@ -121,8 +121,14 @@ TEST_F(ZemblaOutput, PauseHoldsThePositionAndSeekMovesIt) {
   ASSERT_TRUE(BASS_ChannelPause(h));
   EXPECT_EQ(BASS_ChannelIsActive(h), ZEMBLA_ACTIVE_PAUSED);
   const QWORD held = BASS_ChannelGetPosition(h, ZEMBLA_POS_BYTE);
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // A second stream through the same mixer is the clock: once it has played
+  // 0.2 s, the paused one has been passed over for as long.
+  HSTREAM clock = BASS_FLAC_StreamCreateFile(0, toneFile("flac", 3.0).c_str(), 0, 0, 0);
+  ASSERT_NE(clock, 0u);
+  ASSERT_TRUE(BASS_ChannelPlay(clock, 0));
+  ASSERT_TRUE(waitFor([&] { return positionSeconds(clock) > 0.2; }));
   EXPECT_EQ(BASS_ChannelGetPosition(h, ZEMBLA_POS_BYTE), held);
+  ASSERT_TRUE(BASS_StreamFree(clock));
 
   ASSERT_TRUE(BASS_ChannelSetPosition(h, BASS_ChannelSeconds2Bytes(h, 2.6), ZEMBLA_POS_BYTE));
   EXPECT_NEAR(positionSeconds(h), 2.6, 0.001);

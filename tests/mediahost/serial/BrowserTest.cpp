@@ -220,10 +220,10 @@ TEST_P(PanelBrowserTest, OpensAtThePlayingFileShowsPagesAndPlaysAFile)
     panel->sendWrite(8, 0x8A, 0, QByteArray("\x00\x00\x00\x00\x02\x00", 6)); // f01.mp3
     ASSERT_TRUE(waitFor([&] { return play.count() == 1; }));
     EXPECT_EQ(play.at(0).at(0).toString(), tree.path("sda1/A/B/f01.mp3"));
-    spin(100);
+    ASSERT_TRUE(readPanelMarker(*panel));
     // Only the acknowledgement: a file pushes no page.
-    ASSERT_EQ(panel->received().size(), before + 1);
-    EXPECT_EQ(panel->received().last().head, 0x64);
+    ASSERT_EQ(panel->received().size(), before + 2);
+    EXPECT_EQ(panel->received().at(before).head, 0x64);
 }
 
 INSTANTIATE_TEST_SUITE_P(Roots, DspBrowserTest, ::testing::Values("", "media"),

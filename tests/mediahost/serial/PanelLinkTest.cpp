@@ -59,13 +59,14 @@ TEST(PanelLinkStartTest, NothingIsAnsweredBeforeTheDspDataIsReady)
     QSignalSpy keys(&link, &Serial::KeyUpRightShort);
     link.receive(PanelSimulator::frameBytes(Uart::HeadRequest, 4, 0x03, 0, QByteArray(1, '\0'))
                  + PanelSimulator::frameBytes(Uart::HeadWrite, 4, 0x05, 0x16, QByteArray(1, '\0')));
-    spin(100);
-    EXPECT_TRUE(panel->received().isEmpty());
     EXPECT_EQ(keys.count(), 0);
 
     link.setDspReady();
     panel->sendRead(4, 0x03);
-    EXPECT_TRUE(waitFor([&] { return panel->received().size() == 1; }));
+    ASSERT_TRUE(readPanelMarker(*panel));
+    // Only the two reads after the data was ready are answered.
+    ASSERT_EQ(panel->received().size(), 2);
+    EXPECT_EQ(panel->received().first().command, 0x03);
 }
 
 TEST_F(PanelLinkTest, AnswersTheReadTable)
@@ -141,8 +142,8 @@ TEST_F(PanelLinkTest, OutputGroupWriteChangesEightBytesAndIsForwarded)
     panel->clearReceived();
     deliver(PanelSimulator::frameBytes(0xB3, 3, 12, 0, data));
     deliver(PanelSimulator::frameBytes(0xB3, 3, 0, 36, QByteArray(9, '\x01')));
-    spin(100);
-    EXPECT_TRUE(panel->received().isEmpty());
+    ASSERT_TRUE(readPanelMarker(*panel));
+    EXPECT_EQ(panel->received().size(), 1);
     EXPECT_EQ(forwarded.count(), 1);
 }
 

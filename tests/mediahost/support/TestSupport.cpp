@@ -62,6 +62,16 @@ bool deliverPosted(QObject* receiver)
     return waitFor([reached] { return *reached; });
 }
 
+bool readPanelMarker(PanelSimulator& panel)
+{
+    const int before = panel.received().size();
+    panel.sendRead(4, 0x0F);
+    return waitFor([&] {
+        const QList<Frame> frames = panel.received();
+        return frames.size() > before && frames.last().command == 0x0F;
+    });
+}
+
 HostTimings quickTimings()
 {
     HostTimings t;

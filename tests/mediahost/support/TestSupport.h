@@ -22,6 +22,11 @@ void spin(int ms);
 // Runs the event loop until every event posted to `receiver` so far (queued
 // signals from another thread included) has been delivered.
 bool deliverPosted(QObject* receiver);
+// Reads the file record (group 4, command 0x0F) from the panel's link and
+// waits for its answer: the link answers in order, so every answer it gave
+// before is in `panel`'s received frames by then, and what is missing there
+// was not answered.
+bool readPanelMarker(PanelSimulator& panel);
 
 // For tests that check an order or a count of ticks, not the designed time:
 // the start-up tick, the library's delays and the web remote's pushes a tenth

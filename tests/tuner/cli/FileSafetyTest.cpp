@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "tests/tuner/cli/TunerctlRun.h"
-#include "tuner/link/DeviceLock.h"
+#include "tuner/device/DeviceLock.h"
 #include "tuner/sim/ProcessorSimulator.h"
 
 namespace fs = std::filesystem;

@@ -47,13 +47,20 @@ TEST_F(BitmapSliderTest, ATwoSecondDragGivesAtMostFortyMovingReportsAndOneMoved)
 
   const QPoint start = s->thumbCentre(30);
   mouse(s, QEvent::MouseButtonPress, start);
+  // Moves eight at a time, each batch held until the report it brings: the
+  // moves far outnumber the reports, which keep to the timer's pace.
   QElapsedTimer t;
   t.start();
   int step = 0;
+  size_t batches = 0;
   while (t.elapsed() < 2000) {
-    const int y = start.y() + (step++ % 80) - 40;  // up and down over the travel
-    mouse(s, QEvent::MouseMove, QPoint(start.x(), y));
-    QTest::qWait(5);
+    const size_t before = reports(kMsgSliderMoving).size();
+    for (int i = 0; i < 8; ++i) {
+      const int y = start.y() + (step++ % 80) - 40;  // up and down over the travel
+      mouse(s, QEvent::MouseMove, QPoint(start.x(), y));
+    }
+    ASSERT_TRUE(waitUntil([&] { return reports(kMsgSliderMoving).size() > before; }));
+    ++batches;
   }
   mouse(s, QEvent::MouseMove, QPoint(start.x(), start.y() - 40));
   mouse(s, QEvent::MouseButtonRelease, QPoint(start.x(), start.y() - 40));
@@ -61,6 +68,7 @@ TEST_F(BitmapSliderTest, ATwoSecondDragGivesAtMostFortyMovingReportsAndOneMoved)
   const auto moving = reports(kMsgSliderMoving);
   EXPECT_GE(moving.size(), 1u);
   EXPECT_LE(moving.size(), 40u);
+  EXPECT_LE(moving.size(), batches + 1);
   for (const auto& m : moving) EXPECT_EQ(m.wParam, 8652);
   const auto moved = reports(kMsgSliderMoved);
   ASSERT_EQ(moved.size(), 1u);

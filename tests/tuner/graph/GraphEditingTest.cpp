@@ -8,7 +8,29 @@ namespace {
 
 constexpr int kBand1000 = 17;  // band 18, factory 1001 Hz
 
-class GraphEditingTest : public GraphFixture {};
+// Counts the timer events a widget receives.
+class GraphTimerTicks : public QObject {
+ public:
+  int ticks = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Timer) ++ticks;
+    return false;
+  }
+};
+
+class GraphEditingTest : public GraphFixture {
+ protected:
+  // Runs the event loop until the graph's notification timer has ticked
+  // `ticks` more times and what those ticks posted has arrived.
+  bool WaitForNotifyTicks(int ticks) {
+    GraphTimerTicks counter;
+    g->installEventFilter(&counter);
+    const bool ticked = waitUntil([&] { return counter.ticks >= ticks; });
+    g->removeEventFilter(&counter);
+    drainEvents();
+    return ticked;
+  }
+};
 
 TEST_F(GraphEditingTest, BandDraggedToTopBottomAndMiddle) {
   const graph::PlotMapping& m = g->Mapping();
@@ -136,7 +158,7 @@ TEST_F(GraphEditingTest, DragMarksOnlyWhileConnected) {
 TEST_F(GraphEditingTest, ReleaseWithin50msStillNotifiesOnce) {
   dragMarker(kBand1000, at(2000, 5));  // press, move and release at once
   ASSERT_TRUE(waitUntil([&] { return !form.only(graph::kMsgGraphChanged).empty(); }));
-  QTest::qWait(200);  // several further ticks bring nothing more
+  ASSERT_TRUE(WaitForNotifyTicks(4));  // further ticks bring nothing more
   const auto sent = form.only(graph::kMsgGraphChanged);
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].wParam, kBand1000);
@@ -150,8 +172,7 @@ TEST_F(GraphEditingTest, PressOutsideEveryMarkerStartsNoDrag) {
   moveTo(empty + QPoint(10, 10));
   release(empty);
   EXPECT_FALSE(g->IsDragging());
-  drainEvents();
-  QTest::qWait(120);
+  ASSERT_TRUE(WaitForNotifyTicks(3));
   EXPECT_TRUE(form.only(graph::kMsgGraphChanged).empty());
 }
 

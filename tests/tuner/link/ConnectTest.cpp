@@ -8,8 +8,8 @@
 #include "tests/tuner/link/ClaimRules.h"
 #include "tests/tuner/link/SimulatorFixture.h"
 #include "tuner/link/ChannelTransfer.h"
-#include "tuner/link/DeviceLock.h"
-#include "tuner/link/FileSettingsStore.h"
+#include "tuner/device/DeviceLock.h"
+#include "tuner/settings/FileSettingsStore.h"
 #include "tuner/link/HidapiBackend.h"
 #include "tuner/model/Bytes.h"
 #include "tuner/model/Globals.h"
@@ -240,7 +240,9 @@ TEST(DeviceLock, OneHolderPerNodeUntilItLetsGo) {
 
 TEST(HidapiBackend, NoDeviceGivesAnEmptyListAndAClearError) {
   HidapiBackend backend;
-  for (const HidDeviceInfo& d : backend.Enumerate()) EXPECT_FALSE(usb_id::Matches(d)) << d.path;
+  // A processor plugged into this machine would rightly be found and opened.
+  for (const HidDeviceInfo& d : backend.Enumerate())
+    if (usb_id::Matches(d)) GTEST_SKIP() << "a processor is plugged in at " << d.path;
   EXPECT_EQ(backend.Open("/dev/hidraw-none"), nullptr);
   EXPECT_NE(backend.LastError(), "");
   CKTV_Data model;

@@ -9,8 +9,8 @@
 
 #include "tests/tuner/link/SimulatorFixture.h"
 #include "tests/tuner/model/ModelFixtures.h"
-#include "tuner/link/FirmwareImage.h"
-#include "tuner/link/FirmwarePackets.h"
+#include "tuner/protocol/FirmwareImage.h"
+#include "tuner/protocol/FirmwarePackets.h"
 #include "tuner/link/FirmwareUpdate.h"
 #include "tuner/model/Notifier.h"
 #include "tuner/sim/FirmwareLoader.h"

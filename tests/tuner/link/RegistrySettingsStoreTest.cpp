@@ -7,7 +7,7 @@
 #include <string>
 
 #include "tuner/files/WindowsText.h"
-#include "tuner/link/RegistrySettingsStore.h"
+#include "tuner/settings/RegistrySettingsStore.h"
 
 namespace {
 

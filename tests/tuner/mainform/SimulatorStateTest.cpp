@@ -7,7 +7,7 @@
 
 #include "tests/tuner/mainform/FormFixture.h"
 #include "tuner/link/Connection.h"
-#include "tuner/link/DeviceLock.h"
+#include "tuner/device/DeviceLock.h"
 #include "tuner/sim/SimHidBackend.h"
 
 namespace {

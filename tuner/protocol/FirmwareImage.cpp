@@ -1,4 +1,4 @@
-#include "tuner/link/FirmwareImage.h"
+#include "tuner/protocol/FirmwareImage.h"
 
 #include <optional>
 

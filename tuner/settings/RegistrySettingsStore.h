@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "tuner/link/SettingsStore.h"
+#include "tuner/settings/SettingsStore.h"
 
 class RegistrySettingsStore : public SettingsStore {
  public:

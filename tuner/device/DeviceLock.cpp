@@ -1,4 +1,4 @@
-#include "tuner/link/DeviceLock.h"
+#include "tuner/device/DeviceLock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -1,4 +1,4 @@
-#include "tuner/link/FirmwarePackets.h"
+#include "tuner/protocol/FirmwarePackets.h"
 
 #include <algorithm>
 

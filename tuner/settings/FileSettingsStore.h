@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "tuner/link/SettingsStore.h"
+#include "tuner/settings/SettingsStore.h"
 
 class FileSettingsStore : public SettingsStore {
  public:

@@ -1,4 +1,4 @@
-#include "tuner/link/RegistrySettingsStore.h"
+#include "tuner/settings/RegistrySettingsStore.h"
 
 #include "tuner/files/WindowsText.h"
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tuner/link/FirmwareImage.h"
+#include "tuner/protocol/FirmwareImage.h"
 
 namespace firmware {
 

@@ -1,4 +1,4 @@
-#include "tuner/link/FileSettingsStore.h"
+#include "tuner/settings/FileSettingsStore.h"
 
 #include <fstream>
 
