@@ -107,6 +107,7 @@ fi
 if [ -z "${parts##* tuner *}" ]; then
     expect tuner '-rwxr-xr-x' usr/bin/tunerctl
     expect tuner '-rw-r--r--' usr/lib/udev/rules.d/70-tuner.rules
+    expect tuner '-rw-r--r--' usr/share/tuner/cars/default-car.json
     for picture in tuner-zh.png tuner-en.png output-panel.png; do
         expect tuner '-rw-r--r--' "usr/share/doc/tuner/$picture"
     done

@@ -9,11 +9,12 @@ namespace {
 constexpr double kTwoPi = 2 * 3.14159265358979323846;
 
 // Polarity and delay: the part of the channel that has no level.
+std::complex<double> Turn(const ChannelPath& path, double hz) {
+  return std::polar(path.inverted ? -1.0 : 1.0, -kTwoPi * hz * path.delaySeconds);
+}
+
 void TurnByPolarityAndDelay(const ChannelPath& path, ComplexResponse& h) {
-  const double sign = path.inverted ? -1.0 : 1.0;
-  for (int i = 0; i < kGridPoints; ++i) {
-    h[i] *= std::polar(sign, -kTwoPi * kGridHz[i] * path.delaySeconds);
-  }
+  for (int i = 0; i < kGridPoints; ++i) h[i] *= Turn(path, kGridHz[i]);
 }
 
 }  // namespace
@@ -38,6 +39,14 @@ void ChannelComplex(const ChannelPath& path, ComplexResponse& out) {
   TurnedComplex(path, out);
   const double level = LevelFactor(path);
   for (std::complex<double>& h : out) h *= level;
+}
+
+std::complex<double> ChannelGainAt(const ChannelPath& path, double hz) {
+  const double level = LevelFactor(path);
+  if (level == 0.0) return 0.0;
+  std::complex<double> h = Turn(path, hz) * level;
+  for (const FilterDesign& d : path.filters) h *= ComplexGainAt(d, hz);
+  return h;
 }
 
 void ChannelPhase(const ChannelPath& path, Response& degrees) {

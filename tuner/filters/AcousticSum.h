@@ -29,6 +29,8 @@ double LevelFactor(const ChannelPath& path);
 void ChannelComplex(const ChannelPath& path, ComplexResponse& out);
 // Phase of the filters with polarity and delay, in degrees (-180 ... +180).
 void ChannelPhase(const ChannelPath& path, Response& degrees);
+// ChannelComplex at any frequency.
+std::complex<double> ChannelGainAt(const ChannelPath& path, double hz);
 // Adds a channel's turned response at its level to sum.
 void AddToSum(const ComplexResponse& turned, double level, ComplexResponse& sum);
 // The complex sum of the channels' ChannelComplex.

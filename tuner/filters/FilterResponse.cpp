@@ -14,7 +14,6 @@ constexpr double kEvalAngleFactor = 6.2831852 / 96000.0;
 constexpr double kDesignAngleFactor = 6.544985e-05;
 constexpr double kLn2 = 0.69314718;
 constexpr double kSectionGuard = 1e-10;
-constexpr int kMaxSections = 4;
 constexpr int kCrossoverOrders = 8;
 // Squared magnitudes are kept inside the finite range so that parameters far
 // outside their ranges (a low-pass at 0 Hz from a blank record) still give a
@@ -23,10 +22,7 @@ constexpr double kMinPower = std::numeric_limits<double>::min();
 constexpr double kMaxPower = std::numeric_limits<double>::max();
 constexpr double kDegreesPerRadian = 180.0 / 3.14159265358979323846;
 
-// One biquad, already divided by a0.
-struct Section {
-  double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
-};
+using Section = BiquadSection;
 
 Section Normalised(double b0, double b1, double b2, double a0, double a1, double a2) {
   return {b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0};
@@ -220,8 +216,9 @@ bool CrossoverIsFlat(const FilterDesign& d) {
   return d.type == kHighPass ? d.frequency == 20 : d.frequency == 20000;
 }
 
-// The sections of the filter; none when it is flat.
-int DesignSections(const FilterDesign& d, Section* sections) {
+}  // namespace
+
+int DesignSections(const FilterDesign& d, BiquadSection* sections) {
   int count = 0;
   switch (d.type) {
     case kPeaking:
@@ -244,28 +241,38 @@ int DesignSections(const FilterDesign& d, Section* sections) {
   return count;
 }
 
-// The same evaluation as Evaluate's, kept complex and multiplied into inOut:
-// N and D carry the same factor e^jw, so their quotient is H(e^jw).
+// The same evaluation as Evaluate's, kept complex: N and D carry the same
+// factor e^jw, so their quotient is H(e^jw).
+std::complex<double> SectionGain(const BiquadSection& q, double c, double s) {
+  // N / D as N times D's conjugate over |D|^2: the library's division guards
+  // against overflow these sections cannot reach, at several times the cost.
+  const std::complex<double> d(c + q.a1 + q.a2 * c, (1.0 - q.a2) * s);
+  return std::complex<double>(q.b0 * c + q.b1 + q.b2 * c, (q.b0 - q.b2) * s) * std::conj(d) / std::norm(d);
+}
+
+namespace {
+
+// A design far outside its ranges (a blank record) may divide by zero; it is
+// silence rather than a NaN that would spoil every sum it joins.
+std::complex<double> CascadeGain(const Section* sections, int count, double c, double s) {
+  std::complex<double> h = 1.0;
+  for (int k = 0; k < count; ++k) h *= SectionGain(sections[k], c, s);
+  return std::isfinite(h.real()) && std::isfinite(h.imag()) ? h : 0.0;
+}
+
 void MultiplyEvaluated(const Section* sections, int count, ComplexResponse& inOut) {
   const GridAngles& g = Angles();
-  for (int i = 0; i < kGridPoints; ++i) {
-    const double c = g.cos[i], s = g.sin[i];
-    std::complex<double> h = 1.0;
-    for (int k = 0; k < count; ++k) {
-      const Section& q = sections[k];
-      // N / D as N times D's conjugate over |D|^2: the library's division
-      // guards against overflow these sections cannot reach, at several
-      // times the cost.
-      const std::complex<double> d(c + q.a1 + q.a2 * c, (1.0 - q.a2) * s);
-      h *= std::complex<double>(q.b0 * c + q.b1 + q.b2 * c, (q.b0 - q.b2) * s) * std::conj(d) / std::norm(d);
-    }
-    // A design far outside its ranges (a blank record) may divide by zero;
-    // it is silence rather than a NaN that would spoil every sum it joins.
-    inOut[i] = std::isfinite(h.real()) && std::isfinite(h.imag()) ? inOut[i] * h : 0.0;
-  }
+  for (int i = 0; i < kGridPoints; ++i) inOut[i] *= CascadeGain(sections, count, g.cos[i], g.sin[i]);
 }
 
 }  // namespace
+
+std::complex<double> ComplexGainAt(const FilterDesign& d, double hz) {
+  Section sections[kMaxSections];
+  const int count = DesignSections(d, sections);
+  const double w = hz * kEvalAngleFactor;
+  return CascadeGain(sections, count, std::cos(w), std::sin(w));
+}
 
 void ComputeResponse(const FilterDesign& d, Response& out) {
   Section sections[kMaxSections];

@@ -30,6 +30,21 @@ inline bool operator==(const FilterDesign& a, const FilterDesign& b) {
 }
 inline bool operator!=(const FilterDesign& a, const FilterDesign& b) { return !(a == b); }
 
+// One biquad section, already divided by a0. The curves and the virtual
+// car's time-domain filters are built from the same sections.
+struct BiquadSection {
+  double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
+};
+constexpr int kMaxSections = 4;
+
+// The filter's sections (at most kMaxSections, none when it is flat) and
+// their count.
+int DesignSections(const FilterDesign& design, BiquadSection* sections);
+// A section's H(e^jw), given cos w and sin w.
+std::complex<double> SectionGain(const BiquadSection& section, double cosW, double sinW);
+// The filter's complex gain at any frequency, evaluated as on the grid.
+std::complex<double> ComplexGainAt(const FilterDesign& design, double hz);
+
 // Fills out with the filter's value in dB at every grid point.
 void ComputeResponse(const FilterDesign& design, Response& out);
 

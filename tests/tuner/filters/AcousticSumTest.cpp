@@ -78,5 +78,31 @@ TEST(AcousticSum, LevelsAndMutesCount) {
   for (auto h : none) ASSERT_EQ(h, std::complex<double>(0.0));
 }
 
+// The gain at any frequency (the virtual car's truth) is the grid's own
+// value where the two meet: one design, one evaluation.
+TEST(AcousticSum, ChannelGainAtAnyFrequencyIsTheGridValueOnTheGrid) {
+  ChannelPath path = CrossoverPath(kHighPass, 300);
+  FilterDesign peak;
+  peak.frequency = 2000;
+  peak.gain = 6.0;
+  FilterDesign shelf;
+  shelf.type = kHighShelf;
+  shelf.frequency = 8000;
+  shelf.gain = -4.0;
+  shelf.slope = 1;
+  path.filters.push_back(peak);
+  path.filters.push_back(shelf);
+  path.gainDb = -3.0;
+  path.inverted = true;
+  path.delaySeconds = 0.0015;
+  ComplexResponse grid;
+  ChannelComplex(path, grid);
+  for (int i = 0; i < kGridPoints; i += 8) {
+    EXPECT_LT(std::abs(ChannelGainAt(path, kGridHz[i]) - grid[i]), 1e-12) << "at " << kGridHz[i] << " Hz";
+  }
+  path.silent = true;
+  EXPECT_EQ(ChannelGainAt(path, 1000), 0.0);
+}
+
 }  // namespace
 }  // namespace filters
