@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "mediahost/audio/zembla.h"
+#include "tests/mediahost/fixtures/AudioFixtures.h"
 
 namespace {
 
@@ -89,11 +90,12 @@ TEST(ZemblaTestSignal, SweepFollowsItsFormulaWithTheReferenceHalfASecondAhead) {
   const double f1 = 20, f2 = 20000, L = T / std::log(f2 / f1);
   const size_t start = size_t(0.75 * fs);
   double worst = 0;
-  for (size_t n = size_t(0.05 * fs); n < size_t((T - 0.005) * fs); ++n) {
-    const double t = double(n) / fs;
-    const double expected = A * std::sin(2 * kPiHere * f1 * L * (std::exp(t / L) - 1));
-    worst = std::max(worst, std::fabs(expected - s.left[start + n]));
-  }
+  for (size_t n = size_t(0.05 * fs); n < size_t((T - 0.005) * fs); ++n)
+    worst = std::max(worst, std::fabs(fixtures::measuredSweepAt(double(n) / fs, T, A) - s.left[start + n]));
+  EXPECT_LT(worst, 1e-5);
+  worst = 0;
+  for (size_t n = size_t(0.001 * fs); n < size_t(0.099 * fs); ++n)
+    worst = std::max(worst, std::fabs(fixtures::referenceSweepAt(double(n) / fs, A) - s.right[size_t(0.25 * fs) + n]));
   EXPECT_LT(worst, 1e-5);
 
   // Starts at 20 Hz: the first half second holds f1 L (e^(0.5/L) - 1) cycles.

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -469,6 +470,72 @@ TEST_F(MediaHostEndToEnd, ThePageInARealBrowserShowsThePlayingFileAndPlaysTheNex
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(browser.screenshotPng());
     }
+}
+
+// The car's player plays the measurement sweep on a remote command: its
+// output, written to a WAV file, holds the signal sample for sample, and the
+// music comes back where it was.
+TEST_F(MediaHostEndToEnd, PlaysTheSweepOnCommandIntoItsOutputAndTheMusicComesBack)
+{
+    const std::string wav = QDir(box.mediaRoot()).filePath("../output.wav").toStdString();
+    qputenv("ZEMBLA_OUTPUT", QByteArray("wav:") + wav.c_str());
+    ASSERT_NO_FATAL_FAILURE(startHost());
+    ASSERT_TRUE(waitFor([&] { return currentData().value("Playbacktime").toInt() >= 2; }));
+
+    EXPECT_EQ(r4ctl(QStringLiteral("/R4/Set/Testsignal/sweep/:1:-20")).status, 0);
+    QJsonObject state = currentData();
+    EXPECT_EQ(state.value("Testsignal").toString(), QStringLiteral("sweep"));
+    EXPECT_EQ(state.value("Currentlyname").toString(), QStringLiteral("Test signal: sweep 1 s -20 dBFS"));
+    EXPECT_TRUE(waitFor([&] { return dsp->currentFile.name.startsWith(QLatin1String("Test signal")); }));
+
+    // The signal starts after the music with 0.25 s of digital silence on both
+    // channels; the sweep is 0.75 + 1 + 1 s long at the output's 44.1 kHz.
+    const int fs = 44100;
+    const size_t total = size_t(std::lround(2.75 * fs));
+    fixtures::WavContent out;
+    size_t start = 0;
+    const auto signalWritten = [&] {
+        out = fixtures::readWav(wav);
+        if (!out.valid || out.secondChannel.size() != out.firstChannel.size())
+            return false;
+        size_t zeros = 0;
+        for (start = 0; start < out.firstChannel.size(); ++start) {
+            zeros = out.firstChannel[start] == 0 && out.secondChannel[start] == 0 ? zeros + 1 : 0;
+            if (zeros == size_t(0.2 * fs))
+                break;
+        }
+        start -= zeros - 1;
+        return start + total <= out.firstChannel.size();
+    };
+    ASSERT_TRUE(waitFor(signalWritten, 30000)) << out.firstChannel.size() << " samples written";
+    ASSERT_EQ(out.sampleRate, fs);
+
+    const double a = std::pow(10.0, -20.0 / 20), lsb = 1.0 / 32768;
+    double worstLeft = 0, worstRight = 0, silent = 0;
+    for (size_t n = 0; n < total; ++n) {
+        const double t = double(n) / fs;
+        const float left = out.firstChannel[start + n], right = out.secondChannel[start + n];
+        if (t >= 0.75 + 0.05 && t < 0.75 + 1 - 0.005)
+            worstLeft = std::max(worstLeft, std::fabs(left - fixtures::measuredSweepAt(t - 0.75, 1.0, a)));
+        else if (t < 0.75 || t >= 1.75)
+            silent = std::max(silent, double(std::fabs(left)));
+        if (t >= 0.25 + 0.001 && t < 0.35 - 0.001)
+            worstRight = std::max(worstRight, std::fabs(right - fixtures::referenceSweepAt(t - 0.25, a)));
+        else if (t < 0.25 || t >= 0.35)
+            silent = std::max(silent, double(std::fabs(right)));
+    }
+    EXPECT_LE(worstLeft, 1.5 * lsb);
+    EXPECT_LE(worstRight, 1.5 * lsb);
+    EXPECT_EQ(silent, 0.0);
+
+    // Stopped, the first file plays on from about where it was.
+    EXPECT_EQ(r4ctl(QStringLiteral("/R4/Set/Testsignal/stop")).status, 0);
+    ASSERT_TRUE(waitFor([&] {
+        state = currentData();
+        return state.value("Currentlyname").toString() == QLatin1String("01 first.flac")
+            && state.value("Playbacktime").toInt() >= 2;
+    })) << QJsonDocument(state).toJson().constData();
+    EXPECT_TRUE(state.value("Testsignal").toString().isEmpty());
 }
 
 } // namespace
