@@ -14,5 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     if (command)
         (void)expectsAnswer(command->kind);
+    // Whether the server waits for more of it.
+    (void)remoteRequestMayGrow(request);
     return 0;
 }

@@ -1,10 +1,13 @@
-// Time of the automatic equalisation of one channel (goal: under a second),
+// Time of the automatic equalisation of one channel (goal: under a second;
+// made-up and real measurements),
 // with the residual it reaches as counters (dB RMS and maximum, before and
 // after); time of importing a filter text of 31 lines (goal: well under a
 // second, the GUI waits for it).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -38,6 +41,23 @@ BENCHMARK(BM_FitInverseOfTenBands)->Unit(benchmark::kMillisecond);
 
 void BM_FitNotchedMeasurement(benchmark::State& state) { Fit(state, synthetic::NotchedMeasurement(), 6.0); }
 BENCHMARK(BM_FitNotchedMeasurement)->Unit(benchmark::kMillisecond);
+
+// The real headphone measurements of the tests, at the default boost limit
+// and at the largest (the longest climb of limits).
+std::vector<eq::ResponsePoint> Measurement(const char* name) {
+  std::ifstream in(std::string(EQ_MEASUREMENTS_DIR) + "/" + name);
+  std::stringstream text;
+  text << in.rdbuf();
+  return eq::ParseResponseText(text.str()).points;
+}
+
+void BM_FitRealMeasurement(benchmark::State& state, const char* name, double maxBoostDb) {
+  Fit(state, Measurement(name), maxBoostDb);
+}
+BENCHMARK_CAPTURE(BM_FitRealMeasurement, hd600_6dB, "hd600.csv", 6.0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FitRealMeasurement, m50x_6dB, "m50x.csv", 6.0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FitRealMeasurement, aria_6dB, "aria.csv", 6.0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FitRealMeasurement, hd600_20dB, "hd600.csv", 20.0)->Unit(benchmark::kMillisecond);
 
 // 31 lines of every kind, from 25 Hz up in third octaves, Qs across the
 // range and beyond it.

@@ -83,12 +83,14 @@ void EqualiserUi::Import() {
   }
   MainForm& form = *view_.Form();
   edits::ChannelEdits e = form.Edits();
+  eq::ChannelContext channel;
   {
     LinkGuard hold(view_.Command().Lock());
+    channel = eq::ReadChannelContext(view_.Document().Model().Out(form.CurrentChannel()));
     e.SetEqualiser(form.CurrentChannel(), plan.mapped.bands);
   }
   form.ShowEdit(e.Report());
-  Tell(&view_, "均衡已导入", "Equaliser imported", eq::ImportSummary(plan));
+  Tell(&view_, "均衡已导入", "Equaliser imported", eq::ImportSummary(plan, channel));
 }
 
 void EqualiserUi::Fit() {
@@ -97,7 +99,7 @@ void EqualiserUi::Fit() {
   if (measurementPath.isEmpty()) return;
   const std::optional<std::vector<eq::ResponsePoint>> measured = ReadResponse(&view_, measurementPath);
   if (!measured) return;
-  std::vector<eq::ResponsePoint> target;
+  eq::TargetShape target;
   const bool ownTarget = platform::messageBox(&view_, "使用目标曲线文件吗？（否：平直目标）",
                                               "Use a target curve file? (No: a flat target)",
                                               platform::MessageButtons::YesNo) == platform::IDYES;
@@ -108,18 +110,20 @@ void EqualiserUi::Fit() {
   if (!targetPath.isEmpty()) {
     const std::optional<std::vector<eq::ResponsePoint>> chosen = ReadResponse(&view_, targetPath);
     if (!chosen) return;
-    target = *chosen;
+    target.file = *chosen;
   }
   MainForm& form = *view_.Form();
   const int ch = form.CurrentChannel();
   eq::FitOptions options;
+  eq::ChannelContext channel;
   {
     LinkGuard hold(view_.Command().Lock());
-    eq::SetPassBand(options, view_.Document().Model().Out(ch));
+    channel = eq::ReadChannelContext(view_.Document().Model().Out(ch));
   }
+  eq::SetPassBand(options, channel);
   const eq::EqFit fit = eq::FitEqualiser(*measured, target, options);
   if (!fit.Ok()) {
-    Tell(&view_, "无法自动均衡", "No automatic equalisation", eq::FitSummary(fit));
+    Tell(&view_, "无法自动均衡", "No automatic equalisation", eq::FitSummary(fit, target));
     return;
   }
   edits::ChannelEdits e = form.Edits();
@@ -128,7 +132,7 @@ void EqualiserUi::Fit() {
     e.SetEqualiser(ch, fit.bands);
   }
   form.ShowEdit(e.Report());
-  Tell(&view_, "自动均衡完成", "Automatic equalisation done", eq::FitSummary(fit));
+  Tell(&view_, "自动均衡完成", "Automatic equalisation done", eq::FitSummary(fit, target, channel));
 }
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #include "tuner/cli/EqCommands.h"
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -15,15 +16,19 @@
 namespace cli {
 namespace {
 
+constexpr double kMostShelfDb = 20;
+
 // What the options of one command hold after parsing (CLI11 keeps
 // references), and the files read before connecting.
 struct EqArgs {
   int channel = 1;  // 1..10
   std::string file;
   std::string target;
-  double maxBoostDb = 6.0;
+  eq::FitOptions fit;
+  eq::TargetShape shape;
+  std::vector<double> bassShelf;  // Hz, dB
   eq::ImportPlan import;
-  std::vector<eq::ResponsePoint> measured, targetPoints;
+  std::vector<eq::ResponsePoint> measured;
 };
 
 void PrintLines(const std::vector<std::string>& lines, FILE* to = stdout) {
@@ -85,34 +90,45 @@ int PlanImport(EqArgs& a) {
   return kExitRefused;
 }
 
+eq::ChannelContext ReadContext(Session& s, int ch) {
+  LinkGuard hold(s.engine.Lock());
+  return eq::ReadChannelContext(s.model.Out(ch));
+}
+
 int Import(Session& s, const EqArgs& a) {
+  const eq::ChannelContext channel = ReadContext(s, a.channel - 1);
   if (!ApplyAndSettle(s, a.channel - 1, a.import.mapped.bands)) return kExitRefused;
-  PrintLines(eq::ImportSummary(a.import));
+  PrintLines(eq::ImportSummary(a.import, channel));
   return kExitDone;
 }
 
 int ReadFitFiles(EqArgs& a) {
   if (!ReadResponse(a.file, a.measured)) return kExitRefused;
-  if (!a.target.empty() && !ReadResponse(a.target, a.targetPoints)) return kExitRefused;
+  if (!a.target.empty() && !ReadResponse(a.target, a.shape.file)) return kExitRefused;
+  if (a.bassShelf.size() == 2) {
+    const eq::BassShelf shelf{a.bassShelf[0], a.bassShelf[1]};
+    if (!(shelf.hz >= eq::kMinBandHz && shelf.hz <= eq::kMaxBandHz && std::abs(shelf.gainDb) <= kMostShelfDb)) {
+      std::fprintf(stderr, "%s\n", tr2("--bass-shelf: 频率 20 - 20000 Hz, 增益 -20 - 20 dB", "--bass-shelf: HZ 20 - 20000, DB -20 - 20"));
+      return kExitUsage;
+    }
+    a.shape.bassShelf = shelf;
+  }
   return kExitDone;
 }
 
 int Fit(Session& s, const EqArgs& a) {
   const int ch = a.channel - 1;
-  eq::FitOptions options;
-  options.maxBoostDb = a.maxBoostDb;
-  {
-    LinkGuard hold(s.engine.Lock());
-    eq::SetPassBand(options, s.model.Out(ch));
-  }
+  eq::FitOptions options = a.fit;
+  const eq::ChannelContext channel = ReadContext(s, ch);
+  eq::SetPassBand(options, channel);
   // The fit takes a while: the link runs on meanwhile.
-  const eq::EqFit fit = eq::FitEqualiser(a.measured, a.targetPoints, options);
+  const eq::EqFit fit = eq::FitEqualiser(a.measured, a.shape, options);
   if (!fit.Ok()) {
-    PrintLines(eq::FitSummary(fit), stderr);
+    PrintLines(eq::FitSummary(fit, a.shape), stderr);
     return kExitRefused;
   }
   if (!ApplyAndSettle(s, ch, fit.bands)) return kExitRefused;
-  PrintLines(eq::FitSummary(fit));
+  PrintLines(eq::FitSummary(fit, a.shape, channel));
   return kExitDone;
 }
 
@@ -145,14 +161,27 @@ void AddEqCommands(Tunerctl& ctl, CLI::App& app) {
 
   auto fitted = std::make_shared<EqArgs>();
   CLI::App* fitCommand = group->add_subcommand(
-      "fit", "choose channel CH's 31 bands so that the measured response approaches the target between its crossovers");
+      "fit", "choose up to 31 bands of channel CH so that the measured response approaches the target between its crossovers");
   AddChannelArgument(fitCommand, *fitted);
   fitCommand->add_option("MEASUREMENT", fitted->file, "frequency response text: Hz and dB a line, * or # comments")
       ->required();
   fitCommand->add_option("--target", fitted->target, "target response in the same format (default: flat)");
-  fitCommand->add_option("--max-boost", fitted->maxBoostDb, "the most any band may boost, in dB (default 6)")
+  fitCommand->add_option("--tilt", fitted->shape.tiltDbPerOctave, "target tilt about 1 kHz, in dB/octave (default 0)")
+      ->type_name("DB")
+      ->check(CLI::Range(-6.0, 6.0));
+  fitCommand->add_option("--bass-shelf", fitted->bassShelf, "target bass shelf: its corner in Hz and its gain in dB")
+      ->type_name("HZ DB")
+      ->expected(2);
+  fitCommand->add_option("--max-boost", fitted->fit.maxBoostDb, "the most any band may boost, in dB (default 6)")
       ->type_name("DB")
       ->check(CLI::Range(0.0, 20.0));
+  fitCommand->add_option("--headroom", fitted->fit.headroomDb,
+                         "how far the target's level may lie from the measurement's average, in dB (default 10)")
+      ->type_name("DB")
+      ->check(CLI::Range(0.0, 40.0));
+  fitCommand->add_option("--bands", fitted->fit.maxBands, "the most bands the fit may use (default 31)")
+      ->type_name("N")
+      ->check(CLI::Range(1, layout::kBandCount));
   ctl.RunConnected(
       fitCommand, [fitted](Session& s) { return Fit(s, *fitted); }, WM_LINK_LIVE_OUTPUTS,
       [fitted] { return ReadFitFiles(*fitted); });

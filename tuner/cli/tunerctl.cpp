@@ -7,6 +7,7 @@
 #include "tuner/cli/DeviceCommands.h"
 #include "tuner/cli/EqCommands.h"
 #include "tuner/cli/FirmwareCommands.h"
+#include "tuner/cli/MeasureCommands.h"
 #include "tuner/cli/PresetCommands.h"
 #include "tuner/cli/Tunerctl.h"
 
@@ -20,5 +21,6 @@ int main(int argc, char** argv) {
   cli::AddChannelSetupCommands(ctl, app);
   cli::AddEqCommands(ctl, app);
   cli::AddAcousticCommands(ctl, app);
+  cli::AddMeasureCommands(ctl, app);
   return ctl.Main(argc, argv);
 }

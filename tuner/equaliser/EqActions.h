@@ -13,6 +13,7 @@
 #include "tuner/equaliser/EqImport.h"
 #include "tuner/equaliser/FilterText.h"
 #include "tuner/equaliser/ResponseText.h"
+#include "tuner/equaliser/TargetCurve.h"
 
 class CKTV_OutData;
 
@@ -31,13 +32,26 @@ struct ImportPlan {
 // Filter lines map to bands one by one; a GraphicEQ curve is fitted with
 // the 31 bands. A text with neither, or with both, is refused.
 ImportPlan PlanImport(std::string_view text);
-// What was mapped, clamped and skipped, and the preamp left alone.
-std::vector<std::string> ImportSummary(const ImportPlan& plan);
 
-// The fit's range: the channel's high-pass and low-pass frequencies (a
-// crossover switched off bounds nothing).
-void SetPassBand(FitOptions& options, const CKTV_OutData& out);
-// The fitted range, the residual before and after, and the bands chosen.
-std::vector<std::string> FitSummary(const EqFit& fit);
+// What an import or a fit must know of the channel, read under the link lock.
+struct ChannelContext {
+  // The channel's high-pass and low-pass frequencies (a crossover switched
+  // off bounds nothing).
+  int passLowHz = kMinBandHz, passHighHz = kMaxBandHz;
+  bool equaliserFlat = true;
+};
+ChannelContext ReadChannelContext(const CKTV_OutData& out);
+
+// The fit's range: the channel's pass band.
+void SetPassBand(FitOptions& options, const ChannelContext& channel);
+
+// What was mapped, clamped and skipped (control bytes shown escaped), the
+// preamp left alone, and bands that fall outside the channel's pass band.
+std::vector<std::string> ImportSummary(const ImportPlan& plan, const ChannelContext& channel = {});
+// The fitted range and target, the residual before and after (and where it
+// stays too large), the dips left alone and the bands chosen; warnings for
+// a channel whose equaliser was not flat (the measurement has it in) and for
+// bands outside its pass band.
+std::vector<std::string> FitSummary(const EqFit& fit, const TargetShape& target, const ChannelContext& channel = {});
 
 }  // namespace eq

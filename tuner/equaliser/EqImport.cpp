@@ -39,18 +39,18 @@ cookbook::Line LineWithinRange(const TextFilter& f, const std::string& name, std
   else if (f.slopeDbPerOctave) l.q = cookbook::ShelfQOfSlope(*f.slopeDbPerOctave / kDbPerOctaveOfUnitSlope, l.gainDb);
   const double q = std::clamp(l.q, kLowestLineQ, kHighestLineQ);
   if (q != l.q) {
-    clamped.push_back(name + ": Q " + FormatShort(l.q, 6) + tr2(" 改为 ", " set to ") + FormatShort(q, 3));
+    clamped.push_back(name + ": Q " + FormatRead(l.q, 6) + tr2(" 改为 ", " set to ") + FormatShort(q, 3));
     l.q = q;
   }
   return l;
 }
 
-MappedFilter Map(const TextFilter& f, int band, std::vector<std::string>& clamped) {
-  const BandMatch match = NearestBand(LineWithinRange(f, f.name, clamped));
+MappedFilter Map(const TextFilter& f, int band, EqImport& result) {
+  const BandMatch match = NearestBand(LineWithinRange(f, f.name, result.clamped));
   const int width = match.codes.bandwidthIndex;
   const bool tableEnd = match.codes.type == filters::kPeaking && (width == kMinBandwidthIndex || width == kMaxBandwidthIndex);
   if (match.rmsDb > kCloseRmsDb || (tableEnd && match.rmsDb > kHeldRmsDb)) {
-    clamped.push_back(f.name + tr2(": 处理器无法容纳此曲线, 最接近的相差 ", ": the processor cannot hold this curve; the nearest differs by ") +
+    result.unheld.push_back(f.name + tr2(": 处理器无法容纳此曲线, 最接近的相差 ", ": the processor cannot hold this curve; the nearest differs by ") +
                       FormatFixed(match.rmsDb, 2) + " dB RMS");
   }
   return {f.name, band, match.codes, match.rmsDb};
@@ -75,7 +75,7 @@ EqImport MapFilters(const std::vector<TextFilter>& filters) {
   std::stable_sort(sorted.begin(), sorted.end(),
                    [](const TextFilter& a, const TextFilter& b) { return a.frequency < b.frequency; });
   for (size_t i = 0; i < sorted.size(); ++i) {
-    result.mapped.push_back(Map(sorted[i], static_cast<int>(i), result.clamped));
+    result.mapped.push_back(Map(sorted[i], static_cast<int>(i), result));
     result.bands[i] = result.mapped.back().codes;
   }
   return result;

@@ -26,7 +26,8 @@ struct EqImport {
   std::string error;  // why it was refused
   EqualiserCodes bands = FlatEqualiser();
   std::vector<MappedFilter> mapped;  // in band order
-  std::vector<std::string> clamped;  // one warning per value brought into range or curve not held, naming the filter
+  std::vector<std::string> clamped;  // one warning per value brought into range, naming the filter
+  std::vector<std::string> unheld;   // one warning per curve the processor cannot hold
 };
 
 EqImport MapFilters(const std::vector<TextFilter>& filters);

@@ -43,24 +43,24 @@ std::string Trimmed(std::string_view line) {
 }
 
 // The value after a keyword: "Fc 125 Hz", "Gain -3 dB", "Q 1.41", "BW Oct 0.5".
-std::optional<double> ValueAfter(const std::vector<std::string>& t, size_t i) {
+std::optional<double> ValueAfter(const std::vector<std::string>& t, size_t i, DecimalMark d) {
   if (i + 1 >= t.size()) return std::nullopt;
-  std::optional<double> v = ParseNumber(t[i + 1]);
+  std::optional<double> v = ReadNumber(t[i + 1], d);
   if (v && i + 2 < t.size() && Upper(t[i + 2]) == "KHZ") *v *= 1000;
   return v;
 }
 
 // The slope of a shelf written after its kind: "LS 6dB", "LSC 12 dB".
-std::optional<double> SlopeAfterKind(const std::vector<std::string>& t) {
+std::optional<double> SlopeAfterKind(const std::vector<std::string>& t, DecimalMark d) {
   if (t.size() < 3) return std::nullopt;
   const std::string word = Upper(t[2]);
-  if (word.size() > 2 && word.compare(word.size() - 2, 2, "DB") == 0) return ParseNumber(word.substr(0, word.size() - 2));
-  if (t.size() > 3 && Upper(t[3]) == "DB") return ParseNumber(t[2]);
+  if (word.size() > 2 && word.compare(word.size() - 2, 2, "DB") == 0) return ReadNumber(word.substr(0, word.size() - 2), d);
+  if (t.size() > 3 && Upper(t[3]) == "DB") return ReadNumber(t[2], d);
   return std::nullopt;
 }
 
 // The part after "Filter [N]:"; reason empty when it is a filter the processor has.
-std::optional<TextFilter> ParseFilter(const std::vector<std::string>& t, std::string& reason) {
+std::optional<TextFilter> ParseFilter(const std::vector<std::string>& t, DecimalMark d, std::string& reason) {
   if (t.empty() || Upper(t[0]) != "ON") {
     reason = tr2("已关闭", "off");
     return std::nullopt;
@@ -77,14 +77,14 @@ std::optional<TextFilter> ParseFilter(const std::vector<std::string>& t, std::st
   }
   TextFilter f;
   f.type = known->type;
-  if (f.type != filters::kPeaking) f.slopeDbPerOctave = SlopeAfterKind(t);
+  if (f.type != filters::kPeaking) f.slopeDbPerOctave = SlopeAfterKind(t, d);
   std::optional<double> fc, gain;
   for (size_t i = 2; i < t.size(); ++i) {
     const std::string key = Upper(t[i]);
-    if (key == "FC") fc = ValueAfter(t, i);
-    else if (key == "GAIN") gain = ValueAfter(t, i);
-    else if (key == "Q") f.q = ValueAfter(t, i);
-    else if (key == "BW" && i + 1 < t.size() && Upper(t[i + 1]) == "OCT") f.bandwidthOctaves = ValueAfter(t, i + 1);
+    if (key == "FC") fc = ValueAfter(t, i, d);
+    else if (key == "GAIN") gain = ValueAfter(t, i, d);
+    else if (key == "Q") f.q = ValueAfter(t, i, d);
+    else if (key == "BW" && i + 1 < t.size() && Upper(t[i + 1]) == "OCT") f.bandwidthOctaves = ValueAfter(t, i + 1, d);
   }
   if (!fc || *fc <= 0) {
     reason = tr2("无频率", "no frequency");
@@ -122,22 +122,22 @@ bool SplitHead(const std::string& line, const char* word, std::string& number, s
   return true;
 }
 
-std::optional<double> Preamp(const std::string& rest) {
+std::optional<double> Preamp(const std::string& rest, DecimalMark d) {
   const std::vector<std::string> t = Tokens(rest);
   if (t.empty() || t.size() > 2 || (t.size() == 2 && Upper(t[1]) != "DB")) return std::nullopt;
-  return ParseNumber(t[0]);
+  return ReadNumber(t[0], d);
 }
 
 // "20 -3.5; 21 -3.4; ...": reason empty when every pair is a point and the
 // frequencies increase.
-std::vector<ResponsePoint> GraphicPoints(const std::string& rest, std::string& reason) {
+std::vector<ResponsePoint> GraphicPoints(const std::string& rest, DecimalMark d, std::string& reason) {
   std::vector<ResponsePoint> points;
   std::istringstream pairs(rest);
   for (std::string pair; std::getline(pairs, pair, ';');) {
     const std::vector<std::string> t = Tokens(pair);
     if (t.empty()) continue;
-    const std::optional<double> hz = ParseNumber(t[0]);
-    const std::optional<double> db = t.size() == 2 ? ParseNumber(t[1]) : std::nullopt;
+    const std::optional<double> hz = ReadNumber(t[0], d);
+    const std::optional<double> db = t.size() == 2 ? ReadNumber(t[1], d) : std::nullopt;
     const std::string which = tr2("第 ", "point ") + std::to_string(points.size() + 1) + tr2(" 点 (", " (") + Trimmed(pair) + ")";
     if (!hz || !db || *hz <= 0) {
       reason = which + tr2(" 不是频率和增益", " is not a frequency and a gain");
@@ -147,23 +147,38 @@ std::vector<ResponsePoint> GraphicPoints(const std::string& rest, std::string& r
       reason = which + tr2(": 频率不递增", ": the frequency does not increase");
       return {};
     }
-    points.push_back({*hz, *db});
+    points.push_back({*hz, *db, std::nullopt});
   }
   if (points.size() < 2) reason = tr2("少于两个点", "fewer than two points");
   return points;
+}
+
+// The decimal mark of the whole text, told by all its numbers: "Fc 1.000 Hz"
+// is 1000 Hz in a text whose gains are "-3,5".
+DecimalMark DecimalMarkOfText(std::string_view text) {
+  std::vector<std::string> numbers;
+  ForEachLine(text, [&](int, std::string_view line) {
+    std::string words(line);
+    std::replace(words.begin(), words.end(), ';', ' ');
+    for (const std::string& t : Tokens(words)) {
+      if (StartsLikeANumber(t)) numbers.push_back(t);
+    }
+  });
+  return DecimalMarkOfAll(numbers, DecimalMark::kPoint);
 }
 
 }  // namespace
 
 FilterText ParseFilterText(std::string_view text) {
   FilterText parsed;
+  const DecimalMark decimal = DecimalMarkOfText(text);
   ForEachLine(text, [&](int lineNumber, std::string_view whole) {
     const std::string line = Trimmed(whole);
     if (line.empty() || line[0] == '#') return;
     std::string number, rest;
     if (SplitHead(line, "FILTER", number, rest)) {
       std::string reason;
-      std::optional<TextFilter> f = ParseFilter(Tokens(rest), reason);
+      std::optional<TextFilter> f = ParseFilter(Tokens(rest), decimal, reason);
       if (!f) {
         parsed.skipped.push_back({lineNumber, line, reason});
         return;
@@ -172,14 +187,14 @@ FilterText ParseFilterText(std::string_view text) {
       parsed.filters.push_back(*f);
     } else if (SplitHead(line, "GRAPHICEQ", number, rest) && number.empty()) {
       std::string reason = parsed.graphic ? tr2("第二条 GraphicEQ", "a second GraphicEQ line") : "";
-      std::vector<ResponsePoint> points = reason.empty() ? GraphicPoints(rest, reason) : std::vector<ResponsePoint>{};
+      std::vector<ResponsePoint> points = reason.empty() ? GraphicPoints(rest, decimal, reason) : std::vector<ResponsePoint>{};
       if (!reason.empty()) {
         parsed.skipped.push_back({lineNumber, line, reason});
         return;
       }
       parsed.graphic = GraphicCurve{lineNumber, std::move(points)};
-    } else if (SplitHead(line, "PREAMP", number, rest) && number.empty() && Preamp(rest)) {
-      parsed.preampDb = Preamp(rest);
+    } else if (SplitHead(line, "PREAMP", number, rest) && number.empty() && Preamp(rest, decimal)) {
+      parsed.preampDb = Preamp(rest, decimal);
     } else {
       parsed.skipped.push_back({lineNumber, line, tr2("未知行", "unknown line")});
     }

@@ -58,75 +58,19 @@ std::vector<std::string> Fields(std::string_view line) {
   return fields;
 }
 
-// Which mark a number uses for its decimals, when its text tells: "85,16"
-// and "1.000,5" have a decimal comma, "85.16" and "1,000.49" a decimal
-// point; "1,000" and "20.000" could be either.
-enum class Decimal { kUnknown, kPoint, kComma };
-
-Decimal DecimalOf(const std::string& n) {
-  const size_t comma = n.rfind(','), point = n.rfind('.');
-  if (comma != std::string::npos && point != std::string::npos) return comma > point ? Decimal::kComma : Decimal::kPoint;
-  const size_t mark = comma != std::string::npos ? comma : point;
-  if (mark == std::string::npos) return Decimal::kUnknown;
-  const char c = n[mark];
-  if (n.find(c) != mark) return c == ',' ? Decimal::kPoint : Decimal::kComma;  // repeated: a thousands separator
-  const size_t digits = n.find_first_not_of("0123456789", mark + 1);
-  const size_t decimals = (digits == std::string::npos ? n.size() : digits) - mark - 1;
-  if (decimals == 3) return Decimal::kUnknown;
-  return c == ',' ? Decimal::kComma : Decimal::kPoint;
-}
-
-bool AllDigits(std::string_view s) {
-  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// "1,000,000": one to three digits, then groups of exactly three.
-bool GroupedByThousands(std::string_view whole, char group) {
-  size_t from = 0;
-  for (size_t part = 0;; ++part) {
-    const size_t end = std::min(whole.find(group, from), whole.size());
-    const std::string_view digits = whole.substr(from, end - from);
-    if (!AllDigits(digits) || digits.size() > 3 || (part > 0 && digits.size() != 3)) return false;
-    if (end == whole.size()) return true;
-    from = end + 1;
-  }
-}
-
-// A number with the given decimal mark and, before it, thousands separators.
-std::optional<double> MeasuredNumber(std::string n, Decimal decimal) {
-  const char mark = decimal == Decimal::kComma ? ',' : '.';
-  const char group = decimal == Decimal::kComma ? '.' : ',';
-  const size_t sign = n.find_first_not_of("+-");
-  const size_t whole = std::min(n.find(mark), n.size());
-  if (sign == std::string::npos || n.find(group, whole) != std::string::npos) return std::nullopt;
-  if (n.find(group) != std::string::npos) {
-    if (!GroupedByThousands(std::string_view(n).substr(sign, whole - sign), group)) return std::nullopt;
-    n.erase(std::remove(n.begin(), n.end(), group), n.end());
-  }
-  std::replace(n.begin(), n.end(), ',', '.');
-  return ParseNumber(n);
-}
-
 struct Row {
   int line;
   std::vector<std::string> fields;
 };
 
-// The decimal mark of the whole text: the first number that tells; when none
-// does, a decimal comma with semicolons and a point otherwise.
-Decimal DecimalOfText(const std::vector<Row>& rows, bool semicolons) {
+// The decimal mark of the whole text, told by its numbers; when none tells,
+// a decimal comma with semicolons and a point otherwise.
+DecimalMark DecimalOfText(const std::vector<Row>& rows, bool semicolons) {
+  std::vector<std::string> numbers;
   for (const Row& r : rows) {
-    for (size_t f = 0; f < std::min<size_t>(2, r.fields.size()); ++f) {
-      const Decimal d = DecimalOf(r.fields[f]);
-      if (d != Decimal::kUnknown) return d;
-    }
+    for (size_t f = 0; f < std::min<size_t>(2, r.fields.size()); ++f) numbers.push_back(r.fields[f]);
   }
-  return semicolons ? Decimal::kComma : Decimal::kPoint;
-}
-
-bool StartsLikeANumber(const std::string& field) {
-  const size_t i = field.find_first_not_of("+-");
-  return i != std::string::npos && (std::isdigit(static_cast<unsigned char>(field[i])) || field[i] == '.' || field[i] == ',');
+  return DecimalMarkOfAll(numbers, semicolons ? DecimalMark::kComma : DecimalMark::kPoint);
 }
 
 }  // namespace
@@ -143,10 +87,10 @@ ResponseText ParseResponseText(std::string_view text) {
     semicolons |= line.find(';') != std::string_view::npos;
     rows.push_back({number, std::move(fields)});
   });
-  const Decimal decimal = DecimalOfText(rows, semicolons);
+  const DecimalMark decimal = DecimalOfText(rows, semicolons);
   for (const Row& row : rows) {
-    const std::optional<double> hz = MeasuredNumber(row.fields[0], decimal);
-    const std::optional<double> db = row.fields.size() >= 2 ? MeasuredNumber(row.fields[1], decimal) : std::nullopt;
+    const std::optional<double> hz = ReadNumber(row.fields[0], decimal);
+    const std::optional<double> db = row.fields.size() >= 2 ? ReadNumber(row.fields[1], decimal) : std::nullopt;
     if (!hz || !db) {
       r.error = LineError(row.line, tr2("不是频率和电平", "not a frequency and a level"));
       return r;
@@ -160,10 +104,22 @@ ResponseText ParseResponseText(std::string_view text) {
                                         FormatFixed(r.points.back().hz, 2) + tr2(" Hz", " Hz)"));
       return r;
     }
-    r.points.push_back({*hz, *db});
+    const std::optional<double> degrees = row.fields.size() >= 3 ? MeasuredNumber(row.fields[2], decimal) : std::nullopt;
+    r.points.push_back({*hz, *db, degrees});
   }
   if (r.points.size() < kFewestPoints) r.error = tr2("少于两个频率和电平点", "fewer than two points of frequency and level");
   return r;
+}
+
+std::string FormatResponseText(const std::vector<ResponsePoint>& points, const std::string& comment) {
+  std::string text;
+  ForEachLine(comment, [&](int, std::string_view line) { text += "* " + std::string(line) + "\n"; });
+  for (const ResponsePoint& p : points) {
+    text += FormatFixed(p.hz, 3) + " " + FormatFixed(p.db, 3);
+    if (p.degrees) text += " " + FormatFixed(*p.degrees, 2);
+    text += "\n";
+  }
+  return text;
 }
 
 // A dense measurement is averaged over each grid point's own cell (half way

@@ -274,9 +274,10 @@ TEST_F(RemoteServer, AnOlderConnectionIsClosedWhenANewerOneComes)
     std::vector<std::unique_ptr<Client>> clients;
     for (int i = 0; i < 20; ++i) {
         clients.push_back(connectClient());
-        if (i > 0)
+        if (i > 0) {
             EXPECT_TRUE(waitFor([&] { return clients[i - 1]->socket.state() == QAbstractSocket::UnconnectedState; }))
                 << i;
+        }
     }
     EXPECT_EQ(connections, 20); // GetSysData for each
     ask(*clients.back(), "/R4/Get/Currentdata", RemoteCommandKind::Currentdata);

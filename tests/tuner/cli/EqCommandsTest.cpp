@@ -137,3 +137,46 @@ TEST(TunerctlEq, FitReachesTheAimAndTheProcessor) {
   EXPECT_EQ(narrow.status, 1);
   EXPECT_TRUE(Has(narrow.out, "covers too little")) << narrow.out;
 }
+
+// Filters below a tweeter's high-pass are imported with a warning; fitting
+// over an equaliser that is not flat is warned of; the fit's own options.
+TEST(TunerctlEq, GuardRailsAndTheFitsOptions) {
+  SimulatedProcessor p("eq.sim");
+  ASSERT_EQ(p.Run("type reset empty").status, 0);
+  ASSERT_EQ(p.Run("type set 1 1").status, 0) << "a tweeter, high-passed at 2.2 kHz";
+  std::string nine;
+  for (int i = 0; i < 9; ++i) nine += "Filter: ON PK Fc " + std::to_string(500 + i * 75) + " Hz Gain -3 dB Q 2\n";
+  const TextFile filters("eq-nine.txt", nine);
+  const ProgramRun imported = p.Run("eq import 1 " + filters.path);
+  ASSERT_EQ(imported.status, 0) << imported.out;
+  EXPECT_TRUE(Has(imported.out, "warning: bands 1, 2, 3, 4, 5, 6, 7, 8, 9 (500 - 1100 Hz) lie outside the channel's pass band 2200 - "))
+      << imported.out;
+
+  std::string text;
+  for (const eq::ResponsePoint& pt : synthetic::InverseOf(synthetic::TenKnownBands(), 78.0)) {
+    text += std::to_string(pt.hz) + "\t" + std::to_string(pt.db) + "\n";
+  }
+  const TextFile measurement("eq-measured.txt", text);
+  const ProgramRun overImport = p.Run("eq fit 1 " + measurement.path);
+  ASSERT_EQ(overImport.status, 0) << overImport.out;
+  EXPECT_TRUE(Has(overImport.out, "warning: the channel's equaliser was not flat")) << overImport.out;
+  EXPECT_TRUE(Has(overImport.out, "fitted 2245")) << overImport.out;
+  EXPECT_FALSE(Has(overImport.out, "outside the channel's pass band")) << overImport.out;
+
+  const ProgramRun shaped =
+      p.Run("eq fit 2 " + measurement.path + " --tilt -0.5 --bass-shelf 100 4 --headroom 3 --bands 8 --max-boost 3");
+  ASSERT_EQ(shaped.status, 0) << shaped.out;
+  EXPECT_TRUE(Has(shaped.out, "target tilt -0.5 dB/octave + bass shelf 4.0 dB below 100 Hz at ")) << shaped.out;
+  EXPECT_FALSE(Has(shaped.out, "not flat")) << shaped.out;
+  int active = 0;
+  const nlohmann::json ch2 = p.Channel(1);
+  for (const nlohmann::json& band : ch2["bands"]) {
+    active += band["active"].get<bool>() ? 1 : 0;
+    EXPECT_LE(band["gain_db"].get<double>(), 3.0);
+  }
+  EXPECT_GE(active, 1);
+  EXPECT_LE(active, 8);
+  for (const char* args : {" --bass-shelf 100", " --bass-shelf 0 6", " --bass-shelf 100 40", " --bands 0", " --bands 32", " --headroom -1"}) {
+    EXPECT_EQ(p.Run("eq fit 2 " + measurement.path + args).status, 2) << args;
+  }
+}

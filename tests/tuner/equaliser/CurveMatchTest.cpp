@@ -121,7 +121,7 @@ TEST(CurveMatch, ImportedBandDrawsTheLinesCurve) {
           const double rms = Rms(CookbookCurve(c.kind, hz, gain, q), TunerCurve(band));
           EXPECT_LE(rms, 0.5) << line;
           EXPECT_NEAR(imported.mapped[0].rmsDb, rms, 1e-6) << line;
-          EXPECT_TRUE(imported.clamped.empty()) << line << imported.clamped[0];
+          EXPECT_TRUE(imported.clamped.empty() && imported.unheld.empty()) << line;
           // A peaking shape the processor holds keeps its gain; a shelf's may
           // trade a little where part of its step lies beyond the grid.
           EXPECT_NEAR(band.GainDb(), gain, std::string(c.kind) == "PK" ? 0 : 0.65) << line;
@@ -147,13 +147,14 @@ TEST(CurveMatch, LinesBeyondTheProcessorGetTheNearestAndAreReported) {
   for (const Case& c : cases) {
     const eq::EqImport imported = eq::MapFilters(eq::ParseFilterText(c.line).filters);
     ASSERT_EQ(imported.mapped.size(), 1u) << c.line;
-    ASSERT_EQ(imported.clamped.size(), 1u) << c.line;
-    EXPECT_NE(imported.clamped[0].find("Filter 1: the processor cannot hold this curve; the nearest differs by "),
+    EXPECT_TRUE(imported.clamped.empty()) << c.line;
+    ASSERT_EQ(imported.unheld.size(), 1u) << c.line;
+    EXPECT_NE(imported.unheld[0].find("Filter 1: the processor cannot hold this curve; the nearest differs by "),
               std::string::npos)
-        << imported.clamped[0];
+        << imported.unheld[0];
     const double rms = Rms(CookbookCurve(c.kind, c.hz, c.gain, c.q), TunerCurve(imported.bands[0]));
     EXPECT_NEAR(imported.mapped[0].rmsDb, rms, 1e-6) << c.line;
-    EXPECT_NE(imported.clamped[0].find(eq::FormatFixed(rms, 2) + " dB RMS"), std::string::npos) << imported.clamped[0];
+    EXPECT_NE(imported.unheld[0].find(eq::FormatFixed(rms, 2) + " dB RMS"), std::string::npos) << imported.unheld[0];
     // Nearest: no code next to the chosen ones comes closer, but for another
     // gain by a hair (the line's gain is kept unless that gains 0.05 dB).
     for (int d : {-1, 1}) {
@@ -193,7 +194,7 @@ TEST(CurveMatch, ShelvesGivenBySlopeDrawTheirCookbookCurve) {
     const double rms = Rms(CookbookCurve(c.kind, c.hz, c.gain, q), TunerCurve(imported.bands[0]));
     EXPECT_LE(rms, 0.5) << c.line;
     EXPECT_NEAR(imported.mapped[0].rmsDb, rms, 1e-6) << c.line;
-    EXPECT_TRUE(imported.clamped.empty()) << c.line;
+    EXPECT_TRUE(imported.clamped.empty() && imported.unheld.empty()) << c.line;
   }
   EXPECT_EQ(eq::MapFilters(eq::ParseFilterText(cases[0].line).filters).bands[0].slope, 0) << "the 6 dB/octave shape";
 }

@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tuner/equaliser/EqActions.h"
 #include "tuner/equaliser/EqFit.h"
 #include "tests/tuner/equaliser/SyntheticMeasurements.h"
 
@@ -31,7 +34,6 @@ TEST(EqFit, InverseOfTenPeakingBandsIsFoundAgain) {
   EXPECT_GT(fit.before.rmsDb, 3.0);
   EXPECT_LE(fit.after.rmsDb, 0.5);
   EXPECT_LE(MaxGainDb(fit.bands), 12.0);
-  ASSERT_TRUE(fit.flatTargetDb.has_value());
   for (size_t b = 1; b < fit.bands.size(); ++b) {
     if (!fit.bands[b].IsFlat()) {
       EXPECT_LE(fit.bands[b - 1].frequency, fit.bands[b].frequency) << "sorted by frequency";
@@ -63,7 +65,9 @@ TEST(EqFit, FitsBetweenTheCrossoversAndTowardsATarget) {
   eq::FitOptions options;
   options.lowHz = 80;
   options.highHz = 2500;
-  const eq::EqFit fit = eq::FitEqualiser(measured, target, options);
+  eq::TargetShape shape;
+  shape.file = target;
+  const eq::EqFit fit = eq::FitEqualiser(measured, shape, options);
   ASSERT_TRUE(fit.Ok()) << fit.error;
   EXPECT_NEAR(fit.before.rmsDb, 0.0, 0.01);
   EXPECT_GE(fit.lowHz, 80);
@@ -115,4 +119,122 @@ TEST(EqFit, NoBoostMeansCutsOnlyStillFitted) {
   EXPECT_GT(fit.before.rmsDb, 3.0);
   EXPECT_LE(fit.after.rmsDb, 0.5) << "the peaks cut down to the troughs";
   EXPECT_LE(MaxGainDb(fit.bands), 0.0);
+}
+
+// Real headphone measurements (see measurements/SOURCES.txt), fitted
+// between crossovers at 30 Hz and 12 kHz. The residual is computed here from
+// the bands through the filter code, against the target at the level the
+// fit chose.
+namespace {
+
+std::vector<ResponsePoint> Measurement(const std::string& name) {
+  std::ifstream in(std::string(EQ_MEASUREMENTS_DIR) + "/" + name);
+  std::stringstream text;
+  text << in.rdbuf();
+  const eq::ResponseText parsed = eq::ParseResponseText(text.str());
+  EXPECT_TRUE(parsed.Ok()) << name << ": " << parsed.error;
+  return parsed.points;
+}
+
+double RmsFrom30HzTo12kHz(const std::vector<ResponsePoint>& measured, const eq::EqFit& fit) {
+  const filters::Response m = eq::ResponseOnGrid(measured);
+  const filters::Response bands = eq::EqualiserResponse(fit.bands);
+  double squares = 0;
+  int n = 0;
+  for (int i = 0; i < filters::kGridPoints; ++i) {
+    if (filters::kGridHz[i] < 30 || filters::kGridHz[i] > 12000) continue;
+    const double e = m[i] + bands[i] - fit.targetLevelDb;
+    squares += e * e;
+    ++n;
+  }
+  return std::sqrt(squares / n);
+}
+
+}  // namespace
+
+TEST(EqFit, RealMeasurementsReachTheAimAndMoreBoostNeverMakesItWorse) {
+  for (const char* name : {"hd600.csv", "m50x.csv", "aria.csv"}) {
+    const std::vector<ResponsePoint> measured = Measurement(name);
+    eq::FitOptions options;
+    options.lowHz = 30;
+    options.highHz = 12000;
+    double previous = 1e9;
+    for (double limit : {0.0, 3.0, 6.0, 20.0}) {
+      options.maxBoostDb = limit;
+      const eq::EqFit fit = eq::FitEqualiser(measured, {}, options);
+      ASSERT_TRUE(fit.Ok()) << name << ": " << fit.error;
+      const double rms = RmsFrom30HzTo12kHz(measured, fit);
+      if (limit == eq::FitOptions{}.maxBoostDb) {
+        EXPECT_LE(rms, 1.0) << name << " at the default setting";
+        EXPECT_NEAR(rms, fit.after.rmsDb, 1e-9) << name << ": as reported";
+      }
+      EXPECT_LE(rms, previous + 1e-9) << name << " at " << limit << " dB";
+      previous = rms;
+      EXPECT_LE(MaxGainDb(fit.bands), limit) << name;
+      const filters::Response sum = eq::EqualiserResponse(fit.bands);
+      EXPECT_LE(*std::max_element(sum.begin(), sum.end()), limit + 1e-6) << name << " at " << limit << " dB";
+    }
+  }
+}
+
+TEST(EqFit, TargetsAreTiltsShelvesFilesAndTheirSums) {
+  eq::TargetShape shape;
+  shape.tiltDbPerOctave = -1;
+  shape.bassShelf = eq::BassShelf{100, 6};
+  const filters::Response tiltAndShelf = eq::TargetCurve(shape);
+  const auto at = [](const filters::Response& r, double hz) { return r[filters::NearestGridIndex(static_cast<int>(hz))]; };
+  EXPECT_NEAR(at(tiltAndShelf, 1000), 0, 0.05);
+  EXPECT_NEAR(at(tiltAndShelf, 4000), -2, 0.05);
+  EXPECT_NEAR(at(tiltAndShelf, 20), 6 + std::log2(1000 / 19.7), 0.2) << "the shelf's full gain far below its corner";
+  shape.file = {{20, 3}, {20000, 3}};
+  const filters::Response all = eq::TargetCurve(shape);
+  for (int i = 0; i < filters::kGridPoints; ++i) ASSERT_NEAR(all[i], tiltAndShelf[i] + 3, 1e-9);
+  EXPECT_EQ(eq::DescribeTarget(shape), "tilt -1.0 dB/octave + bass shelf 6.0 dB below 100 Hz + file");
+  EXPECT_EQ(eq::DescribeTarget({}), "flat");
+
+  // A measurement that already has the target's shape needs no band.
+  shape.file.clear();
+  std::vector<ResponsePoint> measured;
+  for (int i = 0; i < filters::kGridPoints; ++i) measured.push_back({filters::kGridHz[i], 80 + tiltAndShelf[i]});
+  const eq::EqFit fit = eq::FitEqualiser(measured, shape, eq::FitOptions{});
+  ASSERT_TRUE(fit.Ok()) << fit.error;
+  EXPECT_EQ(fit.bands, eq::FlatEqualiser());
+  EXPECT_NEAR(fit.targetLevelDb, 80, 0.01);
+}
+
+TEST(EqFit, DeepNarrowDipsAreLeftAloneAndALargeResidualIsToldWithWhere) {
+  eq::FitOptions options;
+  options.maxBoostDb = 20;
+  const eq::EqFit fit = eq::FitEqualiser(synthetic::NotchedMeasurement(), {}, options);
+  ASSERT_TRUE(fit.Ok()) << fit.error;
+  ASSERT_EQ(fit.dips.size(), 2u);
+  EXPECT_NEAR(fit.dips[0].hz, 160, 8);
+  EXPECT_NEAR(fit.dips[1].hz, 2400, 120);
+  const filters::Response sum = eq::EqualiserResponse(fit.bands);
+  for (const eq::Dip& d : fit.dips) {
+    EXPECT_GT(d.depthDb, eq::kDeepDipDb);
+    EXPECT_LT(std::log2(d.highHz / d.lowHz), 1.0 / 3);
+    EXPECT_LT(sum[filters::NearestGridIndex(static_cast<int>(d.hz))], 3.0) << "not filled at " << d.hz;
+  }
+  std::string summary;
+  for (const std::string& line : eq::FitSummary(fit, {})) summary += line + "\n";
+  EXPECT_NE(summary.find("Hz dip, "), std::string::npos) << summary;
+  EXPECT_NE(summary.find("a cancellation no equaliser can fill"), std::string::npos) << summary;
+  EXPECT_EQ(summary.find("the residual stays"), std::string::npos) << summary;
+
+  // One band cannot follow the ripple: said, and where.
+  options.maxBands = 1;
+  const eq::EqFit one = eq::FitEqualiser(synthetic::NotchedMeasurement(), {}, options);
+  ASSERT_TRUE(one.Ok()) << one.error;
+  EXPECT_EQ(one.BandsUsed(), 1);
+  ASSERT_GT(one.after.rmsDb, eq::kAcceptableRmsDb);
+  ASSERT_TRUE(one.worstHz.has_value());
+  EXPECT_LT(one.worstHz->first, one.worstHz->second);
+  eq::ChannelContext touched;
+  touched.equaliserFlat = false;
+  summary.clear();
+  for (const std::string& line : eq::FitSummary(one, {}, touched)) summary += line + "\n";
+  EXPECT_NE(summary.find("warning: the residual stays at "), std::string::npos) << summary;
+  EXPECT_NE(summary.find("warning: the channel's equaliser was not flat"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("1 bands used"), std::string::npos) << summary;
 }

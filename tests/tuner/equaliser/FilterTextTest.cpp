@@ -165,7 +165,7 @@ TEST(FilterText, RoundTripGivesTheSameCurveOnAnotherChannel) {
   EXPECT_TRUE(parsed.skipped.empty());
   ASSERT_EQ(parsed.filters.size(), 6u) << text;
   const eq::EqImport imported = eq::MapFilters(parsed.filters);
-  EXPECT_TRUE(imported.clamped.empty());
+  EXPECT_TRUE(imported.clamped.empty() && imported.unheld.empty());
 
   std::vector<int> before;
   edits::ChannelEdits e(model, true);
@@ -246,4 +246,113 @@ TEST(FilterText, GraphicEqCurveIsFittedWithTheBands) {
   for (const std::string& line : eq::ImportSummary(plan)) summary += line + "\n";
   EXPECT_NE(summary.find("GraphicEQ (line 2, "), std::string::npos) << summary;
   EXPECT_NE(summary.find("Preamp -6.0 dB: not applied"), std::string::npos) << summary;
+}
+
+TEST(FilterText, NumbersInEveryLocalesFormat) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<double> hz, gainDb, q;  // of the filters read, in text order
+  };
+  const Case cases[] = {
+      {"decimal commas: a point groups thousands", "Filter 1: ON PK Fc 1.000 Hz Gain -3,5 dB Q 1,41\n", {1000}, {-3.5}, {1.41}},
+      {"the whole file decides, not the line",
+       "Filter 1: ON PK Fc 2.500 Hz Gain 3 dB Q 2\nFilter 2: ON PK Fc 100 Hz Gain -2,5 dB Q 0,7\n",
+       {2500, 100}, {3, -2.5}, {2, 0.7}},
+      {"both marks", "Filter 1: ON PK Fc 1.000,5 Hz Gain -3,50 dB Q 4,000\n", {1000.5}, {-3.5}, {4}},
+      {"decimal points: a comma groups thousands", "Filter 1: ON PK Fc 12,500 Hz Gain -3.5 dB Q 1.41\n", {12500}, {-3.5}, {1.41}},
+      {"decimal points: 1.000 is one", "Filter 1: ON PK Fc 1.000 Hz Gain -3.5 dB Q 1.41\n", {1}, {-3.5}, {1.41}},
+      {"no-break space (UTF-8)", "Filter 1: ON PK Fc 1\xC2\xA0" "000 Hz Gain -3,5 dB Q 1,41\n", {1000}, {-3.5}, {1.41}},
+      {"narrow no-break space", "Filter 1: ON PK Fc 12\xE2\x80\xAF" "500,0 Hz Gain 2 dB Q 1\n", {12500}, {2}, {1}},
+      {"no-break space (Latin-1)", "Filter 1: ON PK Fc 1\xA0" "000,0 Hz Gain -3,5 dB Q 1,41\n", {1000}, {-3.5}, {1.41}},
+      {"mixed marks: a number that tells keeps its own", "Filter 1: ON PK Fc 1.000 Hz Gain 2,25 dB Q 1.41\n", {1}, {2.25}, {1.41}},
+  };
+  for (const Case& c : cases) {
+    const eq::FilterText text = eq::ParseFilterText(c.text);
+    EXPECT_TRUE(text.skipped.empty()) << c.name << ": " << (text.skipped.empty() ? "" : text.skipped[0].reason);
+    ASSERT_EQ(text.filters.size(), c.hz.size()) << c.name;
+    for (size_t i = 0; i < c.hz.size(); ++i) {
+      EXPECT_DOUBLE_EQ(text.filters[i].frequency, c.hz[i]) << c.name;
+      EXPECT_DOUBLE_EQ(text.filters[i].gainDb, c.gainDb[i]) << c.name;
+      ASSERT_TRUE(text.filters[i].q.has_value()) << c.name;
+      EXPECT_DOUBLE_EQ(*text.filters[i].q, c.q[i]) << c.name;
+    }
+  }
+  const eq::FilterText graphic = eq::ParseFilterText("Preamp: -6,5 dB\nGraphicEQ: 20 -3,5; 1.000 -2,0; 20.000 0,5\n");
+  EXPECT_EQ(graphic.preampDb, -6.5);
+  ASSERT_TRUE(graphic.graphic.has_value());
+  ASSERT_EQ(graphic.graphic->points.size(), 3u);
+  EXPECT_EQ(graphic.graphic->points[1].hz, 1000);
+  EXPECT_EQ(graphic.graphic->points[2].hz, 20000);
+}
+
+// A filter-settings export as a measurement program in a German locale
+// writes it: every filter line imports.
+TEST(FilterText, ARealExportWithDecimalCommasImportsEveryFilter) {
+  const std::string text =
+      "Filter Settings file\n"
+      "\n"
+      "Dated: 14.12.2026 10:15:00\n"
+      "\n"
+      "Notes:Fahrerseite\n"
+      "\n"
+      "Equaliser: Generic\n"
+      "Filter  1: ON  PK       Fc   1.000 Hz  Gain  -3,50 dB  Q  4,000\n"
+      "Filter  2: ON  PK       Fc   63,50 Hz  Gain  -7,20 dB  Q  5,120\n"
+      "Filter  3: ON  LS 12dB  Fc   80,00 Hz  Gain   4,00 dB\n"
+      "Filter  4: ON  PK       Fc  12.500 Hz  Gain   2,10 dB  Q  1,000\n"
+      "Filter  5: ON  HS       Fc   8.000 Hz  Gain  -2,00 dB\n"
+      "Filter  6: OFF None\n";
+  const eq::ImportPlan plan = eq::PlanImport(text);
+  ASSERT_FALSE(plan.mapped.refused) << plan.mapped.error;
+  ASSERT_EQ(plan.mapped.mapped.size(), 5u);
+  std::vector<int> hz;
+  for (const eq::MappedFilter& m : plan.mapped.mapped) hz.push_back(m.codes.frequency);
+  EXPECT_NEAR(hz[0], 63.5, 1);
+  EXPECT_EQ(hz[2], 1000);
+  EXPECT_EQ(hz[4], 12500);
+  for (const eq::SkippedLine& s : plan.text.skipped) {
+    EXPECT_TRUE(s.line <= 7 || s.line == 13) << "line " << s.line << ": " << s.text;
+  }
+}
+
+TEST(FilterText, MessagesShowControlBytesEscapedAndValuesAsRead) {
+  const std::string text =
+      "Filter 1: ON \x1b[2J\x1b[31mPK Fc 100 Hz Gain 3 dB Q 1\n"
+      "Ring\a\a the bell\n"
+      "Filter 2: ON PK Fc 1000 Hz Gain 1e308 dB Q 1\n"
+      "Filter 3: ON PK Fc 2000 Hz Gain 3 dB Q 40\n"   // a needle the processor cannot hold: not a clamp
+      "C1 \xC2\x9B" "31m and Latin-1 \x9b" "31m\n";
+  const eq::ImportPlan plan = eq::PlanImport(text);
+  ASSERT_FALSE(plan.mapped.refused) << plan.mapped.error;
+  std::string summary;
+  for (const std::string& line : eq::ImportSummary(plan)) {
+    for (const char c : line) EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7F) << line;
+    summary += line + "\n";
+  }
+  for (const char* shown :
+       {"skipped line 1 (a kind the processor does not have: \\x1b[2J\\x1b[31mPK): Filter 1: ON \\x1b[2J\\x1b[31mPK Fc",
+        "skipped line 2 (unknown line): Ring\\a\\a the bell", "C1 \\xc2\\x9b31m and Latin-1 \\x9b31m",
+        "warning: Filter 2: gain 1e+308 dB clamped to 20.0 dB", "warning: Filter 3: the processor cannot hold this curve",
+        "2 filters mapped, 1 values clamped, 3 lines skipped"}) {
+    EXPECT_NE(summary.find(shown), std::string::npos) << shown << "\n" << summary;
+  }
+  EXPECT_EQ(eq::EscapedText("\xE4\xB8\xAD 20\xC2\xB0" "C\t\x7f"), "\xE4\xB8\xAD 20\xC2\xB0" "C\\t\\x7f") << "UTF-8 kept";
+}
+
+TEST(FilterText, BandsOutsideTheChannelsPassBandAreWarnedOf) {
+  std::string text;
+  for (int i = 0; i < 9; ++i) text += "Filter: ON PK Fc " + std::to_string(500 + i * 75) + " Hz Gain -3 dB Q 2\n";
+  const eq::ImportPlan plan = eq::PlanImport(text);
+  eq::ChannelContext tweeter;
+  tweeter.passLowHz = 2200;
+  std::string summary;
+  for (const std::string& line : eq::ImportSummary(plan, tweeter)) summary += line + "\n";
+  EXPECT_NE(summary.find("warning: bands 1, 2, 3, 4, 5, 6, 7, 8, 9 (500 - 1100 Hz) lie outside the channel's pass band "
+                         "2200 - 20000 Hz"),
+            std::string::npos)
+      << summary;
+  summary.clear();
+  for (const std::string& line : eq::ImportSummary(plan)) summary += line + "\n";
+  EXPECT_EQ(summary.find("outside"), std::string::npos) << summary;
 }

@@ -86,6 +86,7 @@ TEST_F(EqualiserMenuTest, ImportExportAndFitOnTheCurrentChannel) {
   const QStringList fitted = run(app::kMenuEqFit, std::queue<QString>({QString::fromStdString(measurement)}));
   ASSERT_EQ(fitted.size(), 2);
   EXPECT_EQ(fitted[1].count("RMS"), 2) << "before and after: " << fitted[1].toStdString();
+  EXPECT_TRUE(fitted[1].contains("警告: 通道的均衡原本不平直")) << "the import is in the measurement: " << fitted[1].toStdString();
   LinkGuard hold(lock());
   EXPECT_FALSE(model().Out(2).Band(0).IsInactive());
   EXPECT_EQ(model().Out(2).EqMode(), 0);
