@@ -122,7 +122,7 @@ bool numberMayGrow(const RemoteCommandRow& row, const QString& request)
 // Test signals: seconds, level in dBFS (never above -10: the sweep's peak,
 // the noise's RMS with its peaks held at -10), and the output rate.
 constexpr RemoteValueField sweepFields[] = {{1, 10, false}, {-80, -10, true}, {44100, 96000, false}};
-constexpr RemoteValueField pinkFields[] = {{1, 3600, false}, {-80, -20, true}, {44100, 96000, false}};
+constexpr RemoteValueField pinkFields[] = {{1, 3600, false}, {-80, -15, true}, {44100, 96000, false}};
 constexpr int testsignalMaxLength = 64;
 
 } // namespace

@@ -104,7 +104,7 @@ ResponseText ParseResponseText(std::string_view text) {
                                         FormatFixed(r.points.back().hz, 2) + tr2(" Hz", " Hz)"));
       return r;
     }
-    const std::optional<double> degrees = row.fields.size() >= 3 ? MeasuredNumber(row.fields[2], decimal) : std::nullopt;
+    const std::optional<double> degrees = row.fields.size() >= 3 ? ReadNumber(row.fields[2], decimal) : std::nullopt;
     r.points.push_back({*hz, *db, degrees});
   }
   if (r.points.size() < kFewestPoints) r.error = tr2("少于两个频率和电平点", "fewer than two points of frequency and level");

@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Test signals: ":SECONDS:LEVEL" with an optional ":RATE". The sweep lasts
 // 1-10 s at a peak of -80 to -10 dBFS; the noise 1-3600 s at an RMS of -80 to
-// -20 dBFS; rates 44100-96000.
+// -15 dBFS; rates 44100-96000.
 struct TestsignalCase {
     const char* request;
     bool recognised;
@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
         TestsignalCase{"/R4/Set/Testsignal/sweep/:3:-9", false, Kind::TestsignalSweep, {}},
         TestsignalCase{"/R4/Set/Testsignal/sweep/:3:0", false, Kind::TestsignalSweep, {}},
         TestsignalCase{"/R4/Set/Testsignal/sweep/:3:12", false, Kind::TestsignalSweep, {}},
-        TestsignalCase{"/R4/Set/Testsignal/pink/:3:-19", false, Kind::TestsignalPink, {}},
+        TestsignalCase{"/R4/Set/Testsignal/pink/:3:-14", false, Kind::TestsignalPink, {}},
         TestsignalCase{"/R4/Set/Testsignal/sweep/:3:-81", false, Kind::TestsignalSweep, {}},
         TestsignalCase{"/R4/Set/Testsignal/sweep/:11:-12", false, Kind::TestsignalSweep, {}},
         TestsignalCase{"/R4/Set/Testsignal/sweep/:0:-12", false, Kind::TestsignalSweep, {}},
