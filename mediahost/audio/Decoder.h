@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "mediahost/audio/SampleSource.h"
+
 struct AVFormatContext;
 struct AVCodecContext;
 struct AVFrame;
@@ -19,48 +21,29 @@ namespace zembla {
 // The kinds of file the stream creators accept; each reads only its own kind.
 enum class FileKind { Plain, Dsd, Flac, Ape, Aac, Mp4, Ac3 };
 
-struct SampleFormat {
-  int rate = 0;
-  int channels = 0;
-  bool isFloat = false;
-  int bytesPerFrame() const { return channels * (isFloat ? 4 : 2); }
-};
-
-struct SourceInfo {
-  int rate = 0;          // rate of the decoded source (DSD: the PCM rate FFmpeg gives)
-  int channels = 0;
-  int bitsPerSample = 0; // of the source, 0 when it has none (lossy)
-  double lengthSeconds = 0;
-  uint32_t ctype = 0;    // ZEMBLA_CTYPE_*
-  uint32_t dsdRate = 0;  // DSD files: bit rate per channel in Hz
-  std::string artist;
-  std::string title;
-  std::vector<std::string> comments;
-};
-
-class Decoder {
+class Decoder : public SampleSource {
  public:
   // Opens and validates (decodes the first frame of) path as a file of kind.
   // On failure returns null and sets error to a ZEMBLA_ERROR_* code.
   static std::unique_ptr<Decoder> open(const std::string& path, FileKind kind, int& error);
-  ~Decoder();
+  ~Decoder() override;
   Decoder(const Decoder&) = delete;
   Decoder& operator=(const Decoder&) = delete;
 
-  const SourceInfo& info() const { return info_; }
+  const SourceInfo& info() const override { return info_; }
 
   // Chooses what read() produces; call before the first read.
-  bool setOutput(const SampleFormat& format);
-  const SampleFormat& output() const { return out_; }
+  bool setOutput(const SampleFormat& format) override;
+  const SampleFormat& output() const override { return out_; }
 
   // Reads up to frames frames into out; fewer only at the end of the file.
-  size_t read(void* out, size_t frames);
-  bool atEnd() const { return ended_ && bufPos_ >= bufFrames_; }
+  size_t read(void* out, size_t frames) override;
+  bool atEnd() const override { return ended_ && bufPos_ >= bufFrames_; }
 
   // Moves to seconds from the start; false when that is outside the file.
-  bool seek(double seconds);
+  bool seek(double seconds) override;
   // Seconds of the file handed out by read() so far.
-  double position() const;
+  double position() const override;
 
  private:
   Decoder() = default;

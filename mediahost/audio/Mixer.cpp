@@ -66,7 +66,7 @@ size_t Mixer::mixChunk(const std::vector<std::shared_ptr<Channel>>& playing) {
   for (auto& c : playing) {
     std::lock_guard<std::mutex> lock(c->mutex);
     if (c->state != Channel::State::Playing) continue;
-    size_t n = c->decoder->read(part_.data(), kChunkFrames);
+    size_t n = c->source->read(part_.data(), kChunkFrames);
     for (size_t i = 0; i < n * kOutputChannels; ++i) mix_[i] += part_[i] * c->volume;
     if (n < kChunkFrames) c->state = Channel::State::Stopped;  // reached its end
     longest = std::max(longest, n);

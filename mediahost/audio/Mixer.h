@@ -10,18 +10,18 @@
 #include <thread>
 #include <vector>
 
-#include "mediahost/audio/Decoder.h"
+#include "mediahost/audio/SampleSource.h"
 #include "mediahost/audio/OutputSink.h"
 
 namespace zembla {
 
-// One stream. Its decoder is used by the mixer thread and by callers, always
+// One stream. Its source is used by the mixer thread and by callers, always
 // under mutex.
 struct Channel {
   enum class State { Stopped, Playing, Paused };
 
   std::mutex mutex;
-  std::unique_ptr<Decoder> decoder;
+  std::unique_ptr<SampleSource> source;
   std::string filename;
   uint32_t flags = 0;
   int freq = 0;      // the stream's own rate and channels, what byte positions count in

@@ -9,6 +9,8 @@
 #include <mutex>
 
 #include "mediahost/audio/Mixer.h"
+#include "mediahost/audio/SignalSource.h"
+#include "mediahost/audio/Decoder.h"
 
 using zembla::Channel;
 using zembla::Decoder;
@@ -33,6 +35,9 @@ T succeed(T result) {
 constexpr QWORD kBadPosition = QWORD(-1);
 constexpr DWORD kNoData = DWORD(-1);
 constexpr DWORD kDefaultDsdRate = 44100;
+constexpr double kQuietestTestSignalDbfs = -100.0;
+constexpr double kLongestNoiseSeconds = 24 * 3600.0;
+constexpr uint64_t kNoiseSeed = 0x5EED;
 
 struct Library {
   std::mutex mutex;
@@ -53,34 +58,24 @@ std::shared_ptr<Channel> findChannel(DWORD handle) {
   return it == lib.channels.end() ? nullptr : it->second;
 }
 
-HSTREAM createStream(FileKind kind, BOOL mem, const void* file, QWORD offset, QWORD length, DWORD flags,
-                     DWORD dsdFreq = 0) {
-  if (mem || !file || offset || length) return fail(ZEMBLA_ERROR_PARAM, HSTREAM(0));
-  const bool decodeOnly = flags & ZEMBLA_STREAM_DECODE;
+int outputRate() {
   Library& lib = library();
-  int outputRate = 0;
-  {
-    std::lock_guard<std::mutex> lock(lib.mutex);
-    if (lib.mixer) outputRate = lib.mixer->rate();
-  }
-  if (!decodeOnly && !outputRate) return fail(ZEMBLA_ERROR_INIT, HSTREAM(0));
+  std::lock_guard<std::mutex> lock(lib.mutex);
+  return lib.mixer ? lib.mixer->rate() : 0;
+}
 
-  auto channel = std::make_shared<Channel>();
-  channel->filename = static_cast<const char*>(file);
-  channel->flags = flags;
-  int error = ZEMBLA_OK;
-  channel->decoder = Decoder::open(channel->filename, kind, error);
-  if (!channel->decoder) return fail(error, HSTREAM(0));
-  const zembla::SourceInfo& info = channel->decoder->info();
-  // DSD turns into PCM at the rate asked for; everything else keeps its own.
-  channel->freq = kind == FileKind::Dsd ? int(dsdFreq ? dsdFreq : kDefaultDsdRate) : info.rate;
-  channel->channels = info.channels;
-  zembla::SampleFormat format = decodeOnly
-                                    ? zembla::SampleFormat{channel->freq, channel->channels,
-                                                           bool(flags & ZEMBLA_SAMPLE_FLOAT)}
-                                    : zembla::SampleFormat{outputRate, zembla::kOutputChannels, true};
-  if (!channel->decoder->setOutput(format)) return fail(ZEMBLA_ERROR_FORMAT, HSTREAM(0));
+// Registers a stream over the channel's source, played on the output unless
+// it is a decode stream.
+HSTREAM addChannel(const std::shared_ptr<Channel>& channel) {
+  const bool decodeOnly = channel->isDecodeOnly();
+  const int rate = outputRate();
+  if (!decodeOnly && !rate) return fail(ZEMBLA_ERROR_INIT, HSTREAM(0));
+  const zembla::SampleFormat format =
+      decodeOnly ? zembla::SampleFormat{channel->freq, channel->channels, bool(channel->flags & ZEMBLA_SAMPLE_FLOAT)}
+                 : zembla::SampleFormat{rate, zembla::kOutputChannels, true};
+  if (!channel->source->setOutput(format)) return fail(ZEMBLA_ERROR_FORMAT, HSTREAM(0));
 
+  Library& lib = library();
   std::lock_guard<std::mutex> lock(lib.mutex);
   if (!decodeOnly) {
     if (!lib.mixer) return fail(ZEMBLA_ERROR_INIT, HSTREAM(0));  // output freed meanwhile
@@ -90,6 +85,41 @@ HSTREAM createStream(FileKind kind, BOOL mem, const void* file, QWORD offset, QW
   if (lib.nextHandle == 0) lib.nextHandle = 1;
   lib.channels[handle] = channel;
   return succeed(handle);
+}
+
+HSTREAM createStream(FileKind kind, BOOL mem, const void* file, QWORD offset, QWORD length, DWORD flags,
+                     DWORD dsdFreq = 0) {
+  if (mem || !file || offset || length) return fail(ZEMBLA_ERROR_PARAM, HSTREAM(0));
+  if (!(flags & ZEMBLA_STREAM_DECODE) && !outputRate()) return fail(ZEMBLA_ERROR_INIT, HSTREAM(0));
+
+  auto channel = std::make_shared<Channel>();
+  channel->filename = static_cast<const char*>(file);
+  channel->flags = flags;
+  int error = ZEMBLA_OK;
+  std::unique_ptr<Decoder> decoder = Decoder::open(channel->filename, kind, error);
+  if (!decoder) return fail(error, HSTREAM(0));
+  const zembla::SourceInfo& info = decoder->info();
+  // DSD turns into PCM at the rate asked for; everything else keeps its own.
+  channel->freq = kind == FileKind::Dsd ? int(dsdFreq ? dsdFreq : kDefaultDsdRate) : info.rate;
+  channel->channels = info.channels;
+  channel->source = std::move(decoder);
+  return addChannel(channel);
+}
+
+// A test signal: its kind, its level within the cap, its length within the
+// kind's bounds.
+std::unique_ptr<zembla::TestSignal> makeTestSignal(DWORD kind, int rate, double seconds, double levelDbfs) {
+  if (!(levelDbfs <= zembla::kTestSignalCapDbfs) || levelDbfs < kQuietestTestSignalDbfs) return nullptr;
+  switch (kind) {
+    case ZEMBLA_TESTSIGNAL_SWEEP:
+      if (!(seconds >= zembla::sweep::kShortestSeconds && seconds <= zembla::sweep::kLongestSeconds)) return nullptr;
+      return std::make_unique<zembla::MeasurementSweep>(rate, seconds, levelDbfs);
+    case ZEMBLA_TESTSIGNAL_PINK:
+      if (!(seconds > 0 && seconds <= kLongestNoiseSeconds)) return nullptr;
+      return std::make_unique<zembla::PinkNoise>(rate, seconds, levelDbfs, kNoiseSeed);
+    default:
+      return nullptr;
+  }
 }
 
 double secondsOf(const Channel& c, QWORD bytes) { return double(bytes) / double(c.bytesPerSecond()); }
@@ -158,6 +188,20 @@ HSTREAM BASS_AAC_StreamCreateFile(BOOL mem, const void* file, QWORD offset, QWOR
 HSTREAM BASS_MP4_StreamCreateFile(BOOL mem, const void* file, QWORD offset, QWORD length, DWORD flags) {
   return createStream(FileKind::Mp4, mem, file, offset, length, flags);
 }
+HSTREAM ZEMBLA_StreamCreateTestSignal(DWORD kind, DWORD freq, float seconds, float levelDbfs, DWORD flags) {
+  const bool decodeOnly = flags & ZEMBLA_STREAM_DECODE;
+  const int rate = freq ? int(freq) : outputRate();
+  if (!rate) return fail(decodeOnly ? ZEMBLA_ERROR_PARAM : ZEMBLA_ERROR_INIT, HSTREAM(0));
+  if (rate < 8000 || rate > 384000) return fail(ZEMBLA_ERROR_PARAM, HSTREAM(0));
+  std::unique_ptr<zembla::TestSignal> signal = makeTestSignal(kind, rate, seconds, levelDbfs);
+  if (!signal) return fail(ZEMBLA_ERROR_PARAM, HSTREAM(0));
+  auto channel = std::make_shared<Channel>();
+  channel->flags = flags;
+  channel->freq = rate;
+  channel->channels = 2;
+  channel->source = std::make_unique<zembla::SignalSource>(std::move(signal));
+  return addChannel(channel);
+}
 HSTREAM BASS_AC3_StreamCreateFile(BOOL mem, const void* file, QWORD offset, QWORD length, DWORD flags) {
   return createStream(FileKind::Ac3, mem, file, offset, length, flags);
 }
@@ -184,7 +228,7 @@ BOOL BASS_ChannelPlay(DWORD handle, BOOL restart) {
   if (channel->isDecodeOnly()) return fail(ZEMBLA_ERROR_DECODE, BOOL(0));
   {
     std::lock_guard<std::mutex> lock(channel->mutex);
-    if (restart && !channel->decoder->seek(0)) return fail(ZEMBLA_ERROR_POSITION, BOOL(0));
+    if (restart && !channel->source->seek(0)) return fail(ZEMBLA_ERROR_POSITION, BOOL(0));
     channel->state = Channel::State::Playing;
   }
   Library& lib = library();
@@ -209,7 +253,7 @@ DWORD BASS_ChannelIsActive(DWORD handle) {
   if (!channel) return fail(ZEMBLA_ERROR_HANDLE, DWORD(ZEMBLA_ACTIVE_STOPPED));
   std::lock_guard<std::mutex> lock(channel->mutex);
   if (channel->isDecodeOnly())
-    return succeed(channel->decoder->atEnd() ? DWORD(ZEMBLA_ACTIVE_STOPPED) : DWORD(ZEMBLA_ACTIVE_PLAYING));
+    return succeed(channel->source->atEnd() ? DWORD(ZEMBLA_ACTIVE_STOPPED) : DWORD(ZEMBLA_ACTIVE_PLAYING));
   switch (channel->state) {
     case Channel::State::Playing:
       return succeed(DWORD(ZEMBLA_ACTIVE_PLAYING));
@@ -226,7 +270,7 @@ QWORD BASS_ChannelGetLength(DWORD handle, DWORD mode) {
   if (!channel) return fail(ZEMBLA_ERROR_HANDLE, kBadPosition);
   if (mode != ZEMBLA_POS_BYTE) return fail(ZEMBLA_ERROR_PARAM, kBadPosition);
   std::lock_guard<std::mutex> lock(channel->mutex);
-  const double seconds = channel->decoder->info().lengthSeconds;
+  const double seconds = channel->source->info().lengthSeconds;
   if (seconds <= 0) return fail(ZEMBLA_ERROR_NOTAVAIL, kBadPosition);
   return succeed(bytesOf(*channel, seconds));
 }
@@ -236,7 +280,7 @@ QWORD BASS_ChannelGetPosition(DWORD handle, DWORD mode) {
   if (!channel) return fail(ZEMBLA_ERROR_HANDLE, kBadPosition);
   if (mode != ZEMBLA_POS_BYTE) return fail(ZEMBLA_ERROR_PARAM, kBadPosition);
   std::lock_guard<std::mutex> lock(channel->mutex);
-  return succeed(bytesOf(*channel, channel->decoder->position()));
+  return succeed(bytesOf(*channel, channel->source->position()));
 }
 
 BOOL BASS_ChannelSetPosition(DWORD handle, QWORD pos, DWORD mode) {
@@ -244,7 +288,7 @@ BOOL BASS_ChannelSetPosition(DWORD handle, QWORD pos, DWORD mode) {
   if (!channel) return fail(ZEMBLA_ERROR_HANDLE, BOOL(0));
   if (mode != ZEMBLA_POS_BYTE) return fail(ZEMBLA_ERROR_PARAM, BOOL(0));
   std::lock_guard<std::mutex> lock(channel->mutex);
-  if (!channel->decoder->seek(secondsOf(*channel, pos))) return fail(ZEMBLA_ERROR_POSITION, BOOL(0));
+  if (!channel->source->seek(secondsOf(*channel, pos))) return fail(ZEMBLA_ERROR_POSITION, BOOL(0));
   return succeed(BOOL(1));
 }
 
@@ -284,8 +328,8 @@ BOOL BASS_ChannelGetAttribute(DWORD handle, DWORD attrib, float* value) {
       *value = channel->volume;
       return succeed(BOOL(1));
     case ZEMBLA_ATTRIB_DSD_RATE:
-      if (!channel->decoder->info().dsdRate) return fail(ZEMBLA_ERROR_NOTAVAIL, BOOL(0));
-      *value = float(channel->decoder->info().dsdRate);
+      if (!channel->source->info().dsdRate) return fail(ZEMBLA_ERROR_NOTAVAIL, BOOL(0));
+      *value = float(channel->source->info().dsdRate);
       return succeed(BOOL(1));
     default:
       return fail(ZEMBLA_ERROR_PARAM, BOOL(0));
@@ -297,7 +341,7 @@ BOOL BASS_ChannelGetInfo(DWORD handle, BASS_CHANNELINFO* info) {
   if (!channel) return fail(ZEMBLA_ERROR_HANDLE, BOOL(0));
   if (!info) return fail(ZEMBLA_ERROR_PARAM, BOOL(0));
   std::lock_guard<std::mutex> lock(channel->mutex);
-  const zembla::SourceInfo& source = channel->decoder->info();
+  const zembla::SourceInfo& source = channel->source->info();
   info->freq = DWORD(channel->freq);
   info->chans = DWORD(channel->channels);
   info->flags = channel->flags;
@@ -311,7 +355,7 @@ const char* BASS_ChannelGetTags(DWORD handle, DWORD tags) {
   auto channel = findChannel(handle);
   if (!channel) return fail(ZEMBLA_ERROR_HANDLE, static_cast<const char*>(nullptr));
   // The texts live as long as the stream; no lock needed, they never change.
-  const zembla::SourceInfo& source = channel->decoder->info();
+  const zembla::SourceInfo& source = channel->source->info();
   const std::string* text = nullptr;
   if (source.ctype == ZEMBLA_CTYPE_DSD) {
     if (tags == ZEMBLA_TAG_DSD_ARTIST) text = &source.artist;
@@ -329,9 +373,9 @@ DWORD BASS_ChannelGetData(DWORD handle, void* buffer, DWORD length) {
   if (!channel->isDecodeOnly()) return fail(ZEMBLA_ERROR_DECODE, kNoData);
   if (!buffer) return fail(ZEMBLA_ERROR_PARAM, kNoData);
   std::lock_guard<std::mutex> lock(channel->mutex);
-  Decoder& decoder = *channel->decoder;
-  const DWORD frameBytes = DWORD(decoder.output().bytesPerFrame());
-  const size_t frames = decoder.read(buffer, length / frameBytes);
+  zembla::SampleSource& source = *channel->source;
+  const DWORD frameBytes = DWORD(source.output().bytesPerFrame());
+  const size_t frames = source.read(buffer, length / frameBytes);
   if (frames == 0) return fail(ZEMBLA_ERROR_ENDED, kNoData);
   return succeed(DWORD(frames * frameBytes));
 }

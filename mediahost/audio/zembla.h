@@ -59,6 +59,7 @@ typedef DWORD HSTREAM;
 #define ZEMBLA_CTYPE_MP4 0x10b01u
 #define ZEMBLA_CTYPE_AC3 0x11000u
 #define ZEMBLA_CTYPE_DSD 0x11700u
+#define ZEMBLA_CTYPE_TESTSIGNAL 0x1f000u
 
 // Tags (BASS_ChannelGetTags), DSD streams.
 #define ZEMBLA_TAG_DSD_ARTIST 0x13000u
@@ -110,6 +111,18 @@ ZEMBLA_API HSTREAM BASS_AAC_StreamCreateFile(BOOL mem, const void* file, QWORD o
 ZEMBLA_API HSTREAM BASS_MP4_StreamCreateFile(BOOL mem, const void* file, QWORD offset, QWORD length, DWORD flags);
 ZEMBLA_API HSTREAM BASS_AC3_StreamCreateFile(BOOL mem, const void* file, QWORD offset, QWORD length, DWORD flags);
 ZEMBLA_API BOOL BASS_StreamFree(HSTREAM handle);
+
+// Test signals (this library's own, for measuring the car through it).
+#define ZEMBLA_TESTSIGNAL_SWEEP 1u // the measured log sweep left, its timing reference right
+#define ZEMBLA_TESTSIGNAL_PINK 2u  // pink noise on both channels
+// No test signal is louder than this (dBFS, peak).
+#define ZEMBLA_TESTSIGNAL_CAP_DBFS (-10)
+// A stereo stream of the signal at freq (0: the output's rate, which a
+// played stream must have). The sweep: 1 to 10 s, levelDbfs its peak; the
+// noise: levelDbfs its RMS, its peaks held at the cap. A level above the
+// cap is refused (ZEMBLA_ERROR_PARAM).
+ZEMBLA_API HSTREAM ZEMBLA_StreamCreateTestSignal(DWORD kind, DWORD freq, float seconds, float levelDbfs,
+                                                 DWORD flags);
 
 ZEMBLA_API BOOL BASS_ChannelPlay(DWORD handle, BOOL restart);
 ZEMBLA_API BOOL BASS_ChannelPause(DWORD handle);

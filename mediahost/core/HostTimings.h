@@ -22,6 +22,8 @@ struct LibraryTimings {
     int playDelayMs = 1000;
     // Position, length, heartbeat, minute save, end of file.
     int updateTickMs = 500;
+    // A test signal not renewed for this long ends, and the music comes back.
+    int testSignalRenewalMs = 60000;
     PlayerTimings player;
 };
 

@@ -5,6 +5,7 @@
 // the remote commands.
 
 #include "mediahost/core/Records.h"
+#include "mediahost/core/TestSignalRequest.h"
 
 #include <QJsonValue>
 #include <QList>
@@ -43,6 +44,11 @@ signals:
     void GetSysData();
     void SetMute();
     void SendSearchFileName(QString);
+    // Test signals: play one in place of music (again: from its start), keep
+    // it going, end it.
+    void PlayTestSignal(TestSignalRequest);
+    void RenewTestSignal();
+    void StopTestSignal();
 
 private:
     QList<Deviceinformation> devices_;

@@ -23,5 +23,7 @@ constexpr QLatin1String Soundsource = latin1("Soundsource");
 constexpr QLatin1String SysMute = latin1("SysMute");
 constexpr QLatin1String CurrentlyID = latin1("CurrentlyID");
 constexpr QLatin1String TotalID = latin1("TotalID");
+// The test signal playing in place of music ("sweep", "pink"), or empty.
+constexpr QLatin1String Testsignal = latin1("Testsignal");
 
 } // namespace StateKey

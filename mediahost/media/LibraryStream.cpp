@@ -25,11 +25,11 @@ LibraryStream::~LibraryStream()
         BASS_StreamFree(stream_);
 }
 
-bool LibraryStream::initialize()
+bool LibraryStream::initializeOutput(int rate)
 {
     if (BASS_GetVersion() >> 16 != 0x0204)
         qDebug() << QStringLiteral("An incorrect version of BASS was loaded");
-    if (BASS_Init(-1, 44100, 0, nullptr, nullptr))
+    if (BASS_Init(-1, DWORD(rate), 0, nullptr, nullptr))
         return true;
     // The output stays up between files; only a real failure is news.
     if (BASS_ErrorGetCode() == ZEMBLA_ERROR_ALREADY)

@@ -13,8 +13,13 @@ public:
     LibraryStream(const LibraryStream&) = delete;
     LibraryStream& operator=(const LibraryStream&) = delete;
 
+    // The output's rate unless a test signal asks for another.
+    static constexpr int OutputRate = 44100;
+
     // The output is opened with the first stream; false when it cannot be.
-    bool initialize();
+    bool initialize() { return initializeOutput(OutputRate); }
+    // Opens the library's output at `rate`; true when it is open (already open: at its own rate).
+    static bool initializeOutput(int rate);
     // A new stream of `path`, the previous one freed; the handle is 0 when
     // the library cannot read the file.
     void open(StreamKind kind, const QByteArray& path);

@@ -8,6 +8,7 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <utility>
 
 MusicBox::MusicBox(const HostOptions& options, QObject* parent, RemoteCommandServer* server)
     : MediaLibrary(parent), options_(options), timings_(options.timings.library), resume_(options.mediaRoot)
@@ -43,6 +44,12 @@ MusicBox::MusicBox(const HostOptions& options, QObject* parent, RemoteCommandSer
     connect(server_, &RemoteCommandServer::SetPlayerFile, this, &MusicBox::GetHttpSeverPlayFeilePath);
     connect(server_, &RemoteCommandServer::SetPlaybackStatus, this, &MusicBox::GetHttpSeverPlayStatus);
     connect(server_, &RemoteCommandServer::SendSearchFileName, this, &MusicBox::GetHttpSearchFileName);
+    testSignal_ = new TestSignalPlayer(timings_.testSignalRenewalMs, this);
+    qRegisterMetaType<TestSignalRequest>("TestSignalRequest");
+    connect(server_, &RemoteCommandServer::PlayTestSignal, this, &MusicBox::playTestSignal);
+    connect(server_, &RemoteCommandServer::RenewTestSignal, testSignal_, &TestSignalPlayer::renew);
+    connect(server_, &RemoteCommandServer::StopTestSignal, this, &MusicBox::stopTestSignal);
+    connect(testSignal_, &TestSignalPlayer::expired, this, [this] { endTestSignal(true); });
     nowPlaying_ = new NowPlaying(server_, this);
     connect(nowPlaying_, &NowPlaying::UploadFeilInfo, this, &MediaLibrary::UploadFeilInfo);
     connect(nowPlaying_, &NowPlaying::Uploadheartbeat, this, &MediaLibrary::Uploadheartbeat);
@@ -64,6 +71,8 @@ MusicBox::~MusicBox()
 
 void MusicBox::deviceRemoved(const Deviceinformation& gone)
 {
+    if (testSignal_->isActive())
+        endTestSignal(!beforeTest_ || beforeTest_->file.deviceUuid != gone.uuid);
     if (currentIndex_ >= 0 && currentIndex_ < mediaList_.size() && mediaList_.at(currentIndex_).deviceUuid == gone.uuid) {
         if (player_->engine() == PlayerEngine::External)
             seekMainProess();
@@ -130,6 +139,8 @@ void MusicBox::fileListed(int index)
     if (autoStarted_)
         return;
     autoStarted_ = true;
+    if (deferredByTestSignal(mediaList_.first()))
+        return;
     player_->killzbPlayer(false);
     choose(mediaList_.first());
     testPlay(current_.localPath(), current_.suffix);
@@ -162,6 +173,8 @@ void MusicBox::resumeOnArrival(const Deviceinformation& device)
     if (!file)
         return;
     autoStarted_ = true;
+    if (deferredByTestSignal(*file))
+        return;
     choose(*file);
     player_->killzbPlayer(false);
     testPlay(current_.localPath(), current_.suffix);
@@ -264,6 +277,7 @@ void MusicBox::playNextAtEnd()
 
 void MusicBox::NextSong()
 {
+    endTestSignal(mediaList_.isEmpty());
     player_->setEngine(PlayerEngine::None);
     if (!mediaList_.isEmpty())
         chooseByMode(true);
@@ -272,6 +286,7 @@ void MusicBox::NextSong()
 
 void MusicBox::LastSong()
 {
+    endTestSignal(mediaList_.isEmpty());
     player_->setEngine(PlayerEngine::None);
     if (!mediaList_.isEmpty())
         chooseByMode(false);
@@ -311,11 +326,14 @@ void MusicBox::SetplayTackPath(QString path)
     // Two names that are no UTF-8 may be shown alike: the first is played.
     for (int i = 0; i < mediaList_.size(); ++i) {
         if (mediaList_.at(i).filePath == path) {
+            endTestSignal(false);
             currentIndex_ = i;
             Changesonghandle(i);
             return;
         }
     }
+    // Nothing else plays: what played before the test signal does.
+    endTestSignal(true);
 }
 
 // ---- file information -------------------------------------------------------------------
@@ -356,7 +374,10 @@ void MusicBox::RevtSonginformation(Songinformation info)
         && !player_->hasStreamStarted())
         startStream();
     externalPosition_ = 0;
-    if (const std::optional<int> seconds = resume_.takeSeek()) {
+    std::optional<int> seconds = std::exchange(returnSeek_, std::nullopt);
+    if (!seconds)
+        seconds = resume_.takeSeek();
+    if (seconds) {
         if (player_->engine() == PlayerEngine::Library) {
             player_->setStreamPosition(*seconds);
         } else {
@@ -372,6 +393,10 @@ void MusicBox::RevtSonginformation(Songinformation info)
 
 void MusicBox::update_Time()
 {
+    if (testSignal_->isActive()) {
+        nowPlaying_->tick(testSignal_->position(), testSignal_->length(), playMode_, 0, mediaList_.size());
+        return;
+    }
     const bool library = player_->engine() == PlayerEngine::Library;
     const bool external = player_->engine() == PlayerEngine::External;
     if (!library && !external)
@@ -433,4 +458,69 @@ void MusicBox::GetHttpSearchFileName(QString text)
         return;
     server_->setSearchResults(searchMediaList(mediaList_, text));
     server_->sendsearchresult();
+}
+
+// ---- test signals -----------------------------------------------------------------------
+
+bool MusicBox::isPlayerRunning() const
+{
+    return testSignal_->isActive() ? testSignal_->isRunning() : player_->isPlaying();
+}
+
+void MusicBox::togglePlayer()
+{
+    if (testSignal_->isActive())
+        testSignal_->toggle();
+    else
+        player_->Play();
+}
+
+void MusicBox::playTestSignal(TestSignalRequest request)
+{
+    if (!testSignal_->isActive()) {
+        if (player_->isPlaying() && !current_.filePath.isEmpty())
+            beforeTest_ = PlayBeforeTest{current_, currentIndex_, nowPlaying_->position()};
+        playDelayTimer_.stop();
+        skipTimer_.stop();
+        player_->releaseFile();
+        player_->setPlaying(false);
+        player_->setEngine(PlayerEngine::None);
+    }
+    if (!testSignal_->play(request)) {
+        // Nothing plays in its place: what played before comes back.
+        const std::optional<PlayBeforeTest> before = std::exchange(beforeTest_, std::nullopt);
+        if (before)
+            restorePlay(*before);
+        return;
+    }
+    nowPlaying_->testSignal(TestSignalPlayer::title(request), TestSignalPlayer::kindName(request.kind));
+}
+
+void MusicBox::endTestSignal(bool restore)
+{
+    if (!testSignal_->isActive())
+        return;
+    testSignal_->stop();
+    nowPlaying_->clear();
+    const std::optional<PlayBeforeTest> before = std::exchange(beforeTest_, std::nullopt);
+    if (restore && before)
+        restorePlay(*before);
+}
+
+void MusicBox::restorePlay(const PlayBeforeTest& before)
+{
+    currentIndex_ = before.index;
+    choose(before.file);
+    if (before.seconds > 0)
+        returnSeek_ = before.seconds;
+    testPlay(current_.localPath(), current_.suffix);
+}
+
+bool MusicBox::deferredByTestSignal(const MediaObjectInfo& file)
+{
+    if (!testSignal_->isActive())
+        return false;
+    if (!beforeTest_)
+        beforeTest_ = PlayBeforeTest{file, currentIndex_, 0};
+    return true;
 }

@@ -15,6 +15,7 @@
 #include "mediahost/media/Player.h"
 #include "mediahost/media/ResumePoint.h"
 #include "mediahost/media/StorageMonitor.h"
+#include "mediahost/media/TestSignalPlayer.h"
 
 #include <QTimer>
 #include <QVector>
@@ -35,8 +36,8 @@ public:
     RemoteCommandServer* commandServer() override { return server_; }
     void setResumePoint(quint8 minute, const QString& path, const QString& deviceId) override;
     void setPlayMode(quint8 mode) override { playMode_ = mode; }
-    bool isPlayerRunning() const override { return player_->isPlaying(); }
-    void togglePlayer() override { player_->Play(); }
+    bool isPlayerRunning() const override;
+    void togglePlayer() override;
 
     // A device scan (lsblk, mount) now, or after the enumeration delay as on
     // a change under /dev; storageScanned() when it is applied.
@@ -73,6 +74,10 @@ public slots:
     void GetHttpSeverPlayFeilePath(QString path) { SetplayTackPath(path); }
     void GetHttpSearchFileName(QString text);
 
+    // A test signal in place of music; what played comes back when it ends.
+    void playTestSignal(TestSignalRequest request);
+    void stopTestSignal() { endTestSignal(true); }
+
 signals:
     // A device scan has been applied (a scan asked for meanwhile has started).
     void storageScanned();
@@ -106,6 +111,11 @@ private:
     // Starts the library stream of the file (the player marked running).
     void startStream();
     void saveMinuteZero();
+    // Ends the test signal, if one plays; with `restore`, the file that
+    // played before it plays on from where it was.
+    void endTestSignal(bool restore);
+    // While a test signal plays, a file that would start waits for its end.
+    bool deferredByTestSignal(const MediaObjectInfo& file);
 
     HostOptions options_;
     const LibraryTimings timings_;
@@ -134,4 +144,15 @@ private:
     int externalPosition_ = 0;
     quint16 endTicks_ = 0;
     quint8 stepTicks_ = 0;
+
+    // What played before the test signal, and where.
+    struct PlayBeforeTest {
+        MediaObjectInfo file;
+        int index = 0;
+        int seconds = 0;
+    };
+    void restorePlay(const PlayBeforeTest& before);
+    TestSignalPlayer* testSignal_ = nullptr;
+    std::optional<PlayBeforeTest> beforeTest_;
+    std::optional<int> returnSeek_; // seconds, once, in the file that comes back
 };

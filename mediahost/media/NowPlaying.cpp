@@ -68,6 +68,7 @@ void NowPlaying::forgetSong()
     for (QLatin1String key : {StateKey::Albumname, StateKey::Artistname, StateKey::Currentlydecoder})
         setServerField(key, QString());
     setServerField(StateKey::IsHiFi, false);
+    setServerField(StateKey::Testsignal, QString());
     setServerField(StateKey::Playbacktime, 0);
     setServerField(StateKey::Totaltime, 0);
 }
@@ -107,6 +108,15 @@ void NowPlaying::tick(int position, int length, quint8 playMode, int trackNumber
     heartbeat_.positionSeconds = quint32(qMax(position_, 0));
     heartbeat_.lengthSeconds = quint32(qMax(length_, 0));
     emit Uploadheartbeat(heartbeat_);
+}
+
+void NowPlaying::testSignal(const QString& title, const QString& kind)
+{
+    clear();
+    curfile_.setName(title);
+    showFile(title, QString(), 0);
+    setServerField(StateKey::Testsignal, kind);
+    emit UploadFeilInfo(curfile_);
 }
 
 void NowPlaying::clear()

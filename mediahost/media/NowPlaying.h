@@ -29,6 +29,9 @@ public:
     void listed(int trackCount);
     // The update tick's position and length in seconds.
     void tick(int position, int length, quint8 playMode, int trackNumber, int trackCount);
+    // A test signal plays in place of a file: its title shows as the name,
+    // and the remote's "Testsignal" field names its kind.
+    void testSignal(const QString& title, const QString& kind);
     // No current file: every current-file field, position, length and
     // track number cleared, and the current-file record and a heartbeat sent.
     void clear();

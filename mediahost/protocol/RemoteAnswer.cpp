@@ -69,6 +69,7 @@ QJsonObject initialState()
         {StateKey::SysMute, false},
         {StateKey::CurrentlyID, 0},
         {StateKey::TotalID, 0},
+        {StateKey::Testsignal, QString()},
     };
 }
 

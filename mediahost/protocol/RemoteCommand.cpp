@@ -1,7 +1,10 @@
 #include "mediahost/protocol/RemoteCommand.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
+
+#include <QStringList>
 
 namespace {
 
@@ -42,6 +45,68 @@ const RemoteCommandRow* rowStarting(const QString& request)
     return nullptr;
 }
 
+// The fields of a Fields value: ":" before each, plain decimal digits, a
+// minus sign where the field is signed; nothing for a field that is no number.
+std::optional<int> fieldValue(const RemoteValueField& field, const QString& text)
+{
+    const bool negative = field.isSigned && text.startsWith(QLatin1Char('-'));
+    const std::optional<qlonglong> magnitude = numberValue(negative ? text.mid(1) : text);
+    if (!magnitude)
+        return std::nullopt;
+    return int(std::clamp<qlonglong>(negative ? -*magnitude : *magnitude, std::numeric_limits<int>::min(),
+                                     std::numeric_limits<int>::max()));
+}
+
+std::optional<QVector<int>> fieldValues(const RemoteCommandRow& row, const QString& value)
+{
+    if (!value.startsWith(QLatin1Char(':')))
+        return std::nullopt;
+    const QStringList parts = value.mid(1).split(QLatin1Char(':'));
+    if (parts.size() < row.requiredFields || parts.size() > row.fieldCount)
+        return std::nullopt;
+    QVector<int> values;
+    for (int i = 0; i < parts.size(); ++i) {
+        const RemoteValueField& field = row.fields[i];
+        const std::optional<int> v = fieldValue(field, parts.at(i));
+        if (!v || *v < field.minValue || *v > field.maxValue)
+            return std::nullopt;
+        values.append(*v);
+    }
+    return values;
+}
+
+// A field value cut by the network may go on while a digit, a sign or
+// another field could still come and mend or change it.
+bool fieldsMayGrow(const RemoteCommandRow& row, const QString& request)
+{
+    if (row.maxLength != Unbounded && request.size() >= row.maxLength)
+        return false;
+    const QString value = request.mid(row.valueAt);
+    if (value.isEmpty())
+        return true;
+    if (!value.startsWith(QLatin1Char(':')))
+        return false;
+    const QStringList parts = value.mid(1).split(QLatin1Char(':'));
+    if (parts.size() > row.fieldCount)
+        return false;
+    for (int i = 0; i + 1 < parts.size(); ++i) {
+        const std::optional<int> v = fieldValue(row.fields[i], parts.at(i));
+        if (!v || *v < row.fields[i].minValue || *v > row.fields[i].maxValue)
+            return false;
+    }
+    const RemoteValueField& field = row.fields[parts.size() - 1];
+    const QString& last = parts.last();
+    if (last.isEmpty() || (field.isSigned && last == QLatin1String("-")))
+        return true;
+    const std::optional<int> v = fieldValue(field, last);
+    if (!v)
+        return false;
+    if (parts.size() < row.fieldCount)
+        return true; // a further field may follow
+    const qlonglong bound = std::max(std::abs(qlonglong(field.minValue)), std::abs(qlonglong(field.maxValue)));
+    return *v != 0 && std::abs(qlonglong(*v)) <= bound / 10;
+}
+
 bool numberMayGrow(const RemoteCommandRow& row, const QString& request)
 {
     if (row.maxLength != Unbounded && request.size() >= row.maxLength)
@@ -53,6 +118,12 @@ bool numberMayGrow(const RemoteCommandRow& row, const QString& request)
     // A leading zero is no way to write a number the table takes.
     return number && digits != QLatin1String("0") && *number <= row.maxValue / 10;
 }
+
+// Test signals: seconds, level in dBFS (never above -10: the sweep's peak,
+// the noise's RMS with its peaks held at -10), and the output rate.
+constexpr RemoteValueField sweepFields[] = {{1, 10, false}, {-80, -10, true}, {44100, 96000, false}};
+constexpr RemoteValueField pinkFields[] = {{1, 3600, false}, {-80, -15, true}, {44100, 96000, false}};
+constexpr int testsignalMaxLength = 64;
 
 } // namespace
 
@@ -72,6 +143,13 @@ const std::vector<RemoteCommandRow>& remoteCommandTable()
         {"/R4/Set/Soundsource/", Kind::Soundsource, Value::Number, 20, 20, 25, false, false, 0, 5},
         {"/R4/Set/Playbackmode/", Kind::Playbackmode, Value::Number, 21, 21, Unbounded, false, false, 0, 4},
         {"/R4/Set/Mute/", Kind::Mute, Value::None, 0, 0, Unbounded, false, false},
+        // ":SECONDS:LEVEL" with an optional ":RATE"; stop and renew have no value.
+        {"/R4/Set/Testsignal/sweep/", Kind::TestsignalSweep, Value::Fields, 25, 25, testsignalMaxLength, false, false,
+         0, 0, Unbounded, sweepFields, 3, 2},
+        {"/R4/Set/Testsignal/pink/", Kind::TestsignalPink, Value::Fields, 24, 24, testsignalMaxLength, false, false,
+         0, 0, Unbounded, pinkFields, 3, 2},
+        {"/R4/Set/Testsignal/stop", Kind::TestsignalStop, Value::None, 0, 0, Unbounded, false, false},
+        {"/R4/Set/Testsignal/renew", Kind::TestsignalRenew, Value::None, 0, 0, Unbounded, false, false},
     };
     return table;
 }
@@ -89,9 +167,16 @@ const RemoteCommandRow* matchRemoteCommand(const QString& request, RemoteCommand
             continue;
         if (!lengthFits(row, request))
             return nullptr;
-        *command = RemoteCommand{row.kind, {}, 0};
+        *command = RemoteCommand{row.kind, {}, 0, {}};
         if (row.value == RemoteCommandValue::Text)
             command->text = request.mid(row.valueAt);
+        if (row.value == RemoteCommandValue::Fields) {
+            const std::optional<QVector<int>> fields = fieldValues(row, request.mid(row.valueAt));
+            if (!fields)
+                return nullptr;
+            command->fields = *fields;
+            return &row;
+        }
         if (row.value != RemoteCommandValue::Number)
             return &row;
         const std::optional<qlonglong> number = numberValue(request.mid(row.valueAt));
@@ -105,7 +190,7 @@ const RemoteCommandRow* matchRemoteCommand(const QString& request, RemoteCommand
 
 std::optional<RemoteCommand> parseRemoteCommand(const QString& request)
 {
-    RemoteCommand command{RemoteCommandKind::Mute, {}, 0};
+    RemoteCommand command{RemoteCommandKind::Mute, {}, 0, {}};
     if (!matchRemoteCommand(request, &command))
         return std::nullopt;
     return command;
@@ -118,6 +203,8 @@ bool remoteRequestMayGrow(const QString& request)
         return false;
     if (row->value == RemoteCommandValue::Number)
         return numberMayGrow(*row, request);
+    if (row->value == RemoteCommandValue::Fields)
+        return fieldsMayGrow(*row, request);
     return row->wholeTextLength == Unbounded || request.size() - row->valueAt < row->wholeTextLength;
 }
 

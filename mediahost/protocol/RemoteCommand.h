@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVector>
 
 #include <optional>
 #include <vector>
@@ -21,15 +22,28 @@ enum class RemoteCommandKind {
     Soundsource,
     Playbackmode,
     Mute,
+    TestsignalSweep,
+    TestsignalPink,
+    TestsignalStop,
+    TestsignalRenew,
 };
 
-// What follows the prefix: nothing, a text, or a decimal number.
-enum class RemoteCommandValue { None, Text, Number };
+// What follows the prefix: nothing, a text, a decimal number, or decimal
+// fields each after a ":" (RemoteCommandRow::fields).
+enum class RemoteCommandValue { None, Text, Number, Fields };
+
+// One field of a Fields value: its range, and whether it is signed ("-12").
+struct RemoteValueField {
+    int minValue;
+    int maxValue;
+    bool isSigned;
+};
 
 struct RemoteCommand {
     RemoteCommandKind kind;
     QString text;      // the value of text commands (folder, search, file, status)
     quint8 number = 0; // the value of number commands, within the row's range
+    QVector<int> fields; // the values of field commands, within their ranges
 };
 
 // One row of the command table: the syntax of one command.
@@ -49,6 +63,11 @@ struct RemoteCommandRow {
     // Text commands: a value this long is whole, more would only spoil it
     // (RemoteCommandRow::Unbounded: a text may always go on).
     int wholeTextLength = Unbounded;
+    // Fields commands: the fields in order, the first `requiredFields` of
+    // them required, the rest optional.
+    const RemoteValueField* fields = nullptr;
+    int fieldCount = 0;
+    int requiredFields = 0;
 
     static constexpr int Unbounded = -1;
 };

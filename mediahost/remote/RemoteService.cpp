@@ -32,6 +32,10 @@ const RemoteService::Handler RemoteService::handlers[] = {
     {RemoteCommandKind::Soundsource, &RemoteService::soundSource},
     {RemoteCommandKind::Playbackmode, &RemoteService::playbackMode},
     {RemoteCommandKind::Mute, &RemoteService::mute},
+    {RemoteCommandKind::TestsignalSweep, &RemoteService::testsignal},
+    {RemoteCommandKind::TestsignalPink, &RemoteService::testsignal},
+    {RemoteCommandKind::TestsignalStop, &RemoteService::testsignalStop},
+    {RemoteCommandKind::TestsignalRenew, &RemoteService::testsignalRenew},
 };
 
 RemoteService::RemoteService(const QString& mediaRoot, QObject* parent)
@@ -139,6 +143,30 @@ QByteArray RemoteService::playbackMode(const RemoteCommand& command)
 QByteArray RemoteService::mute(const RemoteCommand&)
 {
     emit SetMute();
+    return {};
+}
+
+QByteArray RemoteService::testsignal(const RemoteCommand& command)
+{
+    TestSignalRequest request;
+    request.kind = command.kind == RemoteCommandKind::TestsignalPink ? TestSignalRequest::Kind::Pink
+                                                                     : TestSignalRequest::Kind::Sweep;
+    request.seconds = command.fields.value(0);
+    request.levelDbfs = command.fields.value(1);
+    request.rate = command.fields.value(2);
+    emit PlayTestSignal(request);
+    return {};
+}
+
+QByteArray RemoteService::testsignalStop(const RemoteCommand&)
+{
+    emit StopTestSignal();
+    return {};
+}
+
+QByteArray RemoteService::testsignalRenew(const RemoteCommand&)
+{
+    emit RenewTestSignal();
     return {};
 }
 

@@ -54,6 +54,9 @@ private:
     QByteArray soundSource(const RemoteCommand& command);
     QByteArray playbackMode(const RemoteCommand& command);
     QByteArray mute(const RemoteCommand&);
+    QByteArray testsignal(const RemoteCommand& command);
+    QByteArray testsignalStop(const RemoteCommand&);
+    QByteArray testsignalRenew(const RemoteCommand&);
 
     bool insideMediaRoot(const QByteArray& folder) const;
 

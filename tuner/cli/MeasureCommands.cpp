@@ -15,6 +15,7 @@
 #include "tuner/link/CKTVCommand.h"
 #include "tuner/measure/MeasurementFiles.h"
 #include "tuner/measure/MeasurementProcedure.h"
+#include "tuner/measure/PlayerIO.h"
 #include "tuner/measure/PortAudioIO.h"
 #include "tuner/measure/VirtualCarIO.h"
 #include "tuner/model/CKTV_Data.h"
@@ -35,6 +36,7 @@ struct MeasureArgs {
   double levelDbfs = -12;
   int rate = 48000;
   std::string device, input;
+  std::string player;      // HOST[:PORT] of the car's media player; empty: the sound card plays
   std::string virtualCar;  // the car file; empty: the default car
   std::string calibration;
   int reference = 0;       // 1..10, 0: from the channel types
@@ -163,7 +165,17 @@ int Measure(Session& s, const MeasureArgs& a) {
       std::fprintf(stderr, "%s\n", error.c_str());
       return kExitRefused;
     }
-    audio = std::move(card);
+    if (a.player.empty()) {
+      audio = std::move(card);
+    } else {
+      // The laptop plays silence while it records: the car's player plays the signal.
+      audio = std::make_unique<measure::PlayerIO>(
+          a.player, [card = std::shared_ptr<measure::PortAudioIO>(std::move(card))](
+                        double seconds, int rate, std::vector<float>& capture, std::string& error) {
+            const std::vector<float> silence(static_cast<size_t>(seconds * rate), 0.0f);
+            return card->PlayAndRecord({silence, silence}, rate, 0, capture, error);
+          });
+    }
   }
   const measure::ModelAccess access{[&s](const std::function<void(CKTV_Data&, bool)>& edit) {
                                       LinkGuard hold(s.engine.Lock());
@@ -251,6 +263,9 @@ void AddMeasureCommands(Tunerctl& ctl, CLI::App& app) {
   a->virtualCarOption = measure->add_option("--virtual-car", a->virtualCar, "measure the simulated processor in the virtual car (the default car, or FILE)")
                             ->expected(0, 1)
                             ->excludes(device);
+  measure->add_option("--player", a->player,
+                      "the car's own player (mediahost) plays the sweeps: HOST[:PORT] of its remote (port 8080); the sound card records")
+      ->excludes(a->virtualCarOption);
   measure->add_option("--calibration", a->calibration, "microphone calibration file (frequency dB [phase])");
   measure->add_option("--reference", a->reference, "channel 1-10 of the timing reference speaker (default: the first tweeter or midrange)")
       ->check(CLI::Range(1, 10));

@@ -22,7 +22,14 @@
 
 #include <gtest/gtest.h>
 
+#ifdef MEDIAHOST_TESTS_WITH_MEASURE
+#include "tests/tuner/measure/MeasurementRig.h"
+#include "tuner/measure/FrequencyResponse.h"
+#include "tuner/measure/PlayerIO.h"
+#endif
+
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -470,5 +477,150 @@ TEST_F(MediaHostEndToEnd, ThePageInARealBrowserShowsThePlayingFileAndPlaysTheNex
         file.write(browser.screenshotPng());
     }
 }
+
+// The car's player plays the measurement sweep on a remote command: its
+// output, written to a WAV file, holds the signal sample for sample, and the
+// music comes back where it was.
+TEST_F(MediaHostEndToEnd, PlaysTheSweepOnCommandIntoItsOutputAndTheMusicComesBack)
+{
+    const std::string wav = QDir(box.mediaRoot()).filePath("../output.wav").toStdString();
+    qputenv("ZEMBLA_OUTPUT", QByteArray("wav:") + wav.c_str());
+    ASSERT_NO_FATAL_FAILURE(startHost());
+    ASSERT_TRUE(waitFor([&] { return currentData().value("Playbacktime").toInt() >= 2; }));
+
+    EXPECT_EQ(r4ctl(QStringLiteral("/R4/Set/Testsignal/sweep/:1:-20")).status, 0);
+    QJsonObject state = currentData();
+    EXPECT_EQ(state.value("Testsignal").toString(), QStringLiteral("sweep"));
+    EXPECT_EQ(state.value("Currentlyname").toString(), QStringLiteral("Test signal: sweep 1 s -20 dBFS"));
+    EXPECT_TRUE(waitFor([&] { return dsp->currentFile.name.startsWith(QLatin1String("Test signal")); }));
+
+    // The signal starts after the music with 0.25 s of digital silence on both
+    // channels; the sweep is 0.75 + 1 + 1 s long at the output's 44.1 kHz.
+    const int fs = 44100;
+    const size_t total = size_t(std::lround(2.75 * fs));
+    fixtures::WavContent out;
+    size_t start = 0;
+    const auto signalWritten = [&] {
+        out = fixtures::readWav(wav);
+        if (!out.valid || out.secondChannel.size() != out.firstChannel.size())
+            return false;
+        size_t zeros = 0;
+        for (start = 0; start < out.firstChannel.size(); ++start) {
+            zeros = out.firstChannel[start] == 0 && out.secondChannel[start] == 0 ? zeros + 1 : 0;
+            if (zeros == size_t(0.2 * fs))
+                break;
+        }
+        start -= zeros - 1;
+        return start + total <= out.firstChannel.size();
+    };
+    ASSERT_TRUE(waitFor(signalWritten, 30000)) << out.firstChannel.size() << " samples written";
+    ASSERT_EQ(out.sampleRate, fs);
+
+    const double a = std::pow(10.0, -20.0 / 20), lsb = 1.0 / 32768;
+    double worstLeft = 0, worstRight = 0, silent = 0;
+    for (size_t n = 0; n < total; ++n) {
+        const double t = double(n) / fs;
+        const float left = out.firstChannel[start + n], right = out.secondChannel[start + n];
+        if (t >= 0.75 + 0.05 && t < 0.75 + 1 - 0.005)
+            worstLeft = std::max(worstLeft, std::fabs(left - fixtures::measuredSweepAt(t - 0.75, 1.0, a)));
+        else if (t < 0.75 || t >= 1.75)
+            silent = std::max(silent, double(std::fabs(left)));
+        if (t >= 0.25 + 0.001 && t < 0.35 - 0.001)
+            worstRight = std::max(worstRight, std::fabs(right - fixtures::referenceSweepAt(t - 0.25, a)));
+        else if (t < 0.25 || t >= 0.35)
+            silent = std::max(silent, double(std::fabs(right)));
+    }
+    EXPECT_LE(worstLeft, 1.5 * lsb);
+    EXPECT_LE(worstRight, 1.5 * lsb);
+    EXPECT_EQ(silent, 0.0);
+
+    // Stopped, the first file plays on from about where it was.
+    EXPECT_EQ(r4ctl(QStringLiteral("/R4/Set/Testsignal/stop")).status, 0);
+    ASSERT_TRUE(waitFor([&] {
+        state = currentData();
+        return state.value("Currentlyname").toString() == QLatin1String("01 first.flac")
+            && state.value("Playbacktime").toInt() >= 2;
+    })) << QJsonDocument(state).toJson().constData();
+    EXPECT_TRUE(state.value("Testsignal").toString().isEmpty());
+}
+
+#ifdef MEDIAHOST_TESTS_WITH_MEASURE
+// The tuner measures through the car's own player: its sweeps and noise come
+// from mediahost into a WAV file, the file plays through the virtual car, and
+// the measurement finds the same arrivals and responses as when the tuner
+// plays the signal itself.
+TEST_F(MediaHostEndToEnd, TheTunerMeasuresThroughTheCarsPlayerAsThroughItsOwnSoundCard)
+{
+    const QString wav = QDir(box.mediaRoot()).filePath("../player.wav");
+    qputenv("ZEMBLA_OUTPUT", "wav:" + wav.toUtf8());
+    ASSERT_NO_FATAL_FAILURE(startHost());
+    QFile::remove(wav); // the music's: each signal at its own rate opens a file of its own
+
+    const std::string car = R"({ "speakers": [
+        { "channel": 1, "kind": "tweeter", "position": [0.6, 0, 1] },
+        { "channel": 2, "kind": "midrange", "position": [0, 0.85, 1] },
+        { "channel": 3, "kind": "woofer", "position": [-1.1, 0, 1] } ],
+      "microphones": [[0, 0, 1]],
+      "reflections": [ { "name": "floor", "normal": [0, 0, 1], "offset": 0.0, "gain": 0.3 } ],
+      "noiseDb": -90, "startLatency": true, "clockDrift": true })";
+    measuretest::MeasurementRig rig(measuretest::CarFrom(car), 11);
+    // The car's player: what mediahost wrote, once it has all been written,
+    // played through the virtual car.
+    const auto recordThroughTheCar = [&](double seconds, int rate, std::vector<float>& capture, std::string& error) {
+        fixtures::WavContent played;
+        size_t last = 0;
+        QElapsedTimer still;
+        const bool whole = waitFor([&] {
+            played = fixtures::readWav(wav.toStdString());
+            const size_t now = played.valid ? played.firstChannel.size() : 0;
+            if (now != last || now < size_t(rate))
+                still.restart(), last = now;
+            return now >= size_t(rate) && still.elapsed() > 400;
+        }, 30000);
+        QFile::remove(wav);
+        if (!whole || played.sampleRate != rate) {
+            error = "the player wrote no signal at the measurement's rate";
+            return false;
+        }
+        const double extra = std::max(0.0, seconds - double(played.firstChannel.size()) / rate);
+        capture = rig.car.Play(played.firstChannel, played.secondChannel, rate, 0, extra);
+        return !capture.empty();
+    };
+
+    measure::MeasurementPlan plan;
+    plan.channels = {0, 1, 2};
+    plan.sweep.sweepSeconds = 1;
+    std::vector<measure::ChannelMeasurement> throughPlayer, throughCard;
+    std::string error;
+    {
+        measure::PlayerIO player("127.0.0.1:" + std::to_string(port), recordThroughTheCar);
+        measure::MeasurementProcedure procedure(rig.Access(), player, plan);
+        ASSERT_TRUE(procedure.Run(throughPlayer, error)) << error;
+        EXPECT_EQ(currentData().value("Testsignal").toString(), QStringLiteral("sweep"));
+    }
+    // Done: the player plays its music again.
+    ASSERT_TRUE(waitFor([&] { return currentData().value("Currentlyname").toString() == "01 first.flac"; }));
+
+    measure::MeasurementProcedure direct(rig.Access(), rig.audio, plan);
+    ASSERT_TRUE(direct.Run(throughCard, error)) << error;
+    ASSERT_EQ(throughPlayer.size(), 3u);
+    for (size_t i = 0; i < throughPlayer.size(); ++i) {
+        const int ch = throughPlayer[i].channel;
+        const double truth = rig.car.DirectArrival(ch, 0) - rig.car.DirectArrival(0, 0);
+        // Within a sample at 48 kHz, as the sound card's measurement is.
+        EXPECT_NEAR((throughPlayer[i].arrivalSeconds - throughPlayer[0].arrivalSeconds) * 1e6, truth * 1e6, 21) << ch;
+        EXPECT_NEAR((throughCard[i].arrivalSeconds - throughCard[0].arrivalSeconds) * 1e6, truth * 1e6, 21) << ch;
+        const measure::FrequencyResponse a = measure::Smoothed(throughPlayer[i].response, measure::FractionalOctave(12));
+        const measure::FrequencyResponse b = measure::Smoothed(throughCard[i].response, measure::FractionalOctave(12));
+        ASSERT_EQ(a.hz.size(), b.hz.size());
+        const double peak = *std::max_element(b.db.begin(), b.db.end());
+        double worst = 0;
+        for (size_t k = 0; k < a.hz.size(); ++k)
+            if (a.hz[k] >= 30 && a.hz[k] <= 18000 && b.db[k] >= peak - 30)
+                worst = std::max(worst, std::fabs(a.db[k] - b.db[k]));
+        EXPECT_LE(worst, 0.5) << "CH" << ch + 1;
+    }
+}
+#endif
 
 } // namespace

@@ -113,7 +113,7 @@ TEST_F(RemoteServer, CurrentDataReportsTheStateAndTheFolderOfThePlayingFile)
     auto client = connectClient();
 
     const QJsonObject state = stateOf(ask(*client, "/R4/Get/Currentdata", RemoteCommandKind::Currentdata));
-    EXPECT_EQ(state.size(), 16);
+    EXPECT_EQ(state.size(), 17);
     EXPECT_EQ(state.value("Totaltime").toInt(), 245);
     EXPECT_TRUE(state.value("IsHiFi").toBool());
     EXPECT_EQ(state.value("ListPath").toString(), root.filePath("sda1/Live"));

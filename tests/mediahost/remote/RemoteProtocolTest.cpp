@@ -129,6 +129,110 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"/R4/Get/Search//R4/Set/Mute/", true, Kind::Search, "/R4/Set/Mute/", 0},
         ParseCase{"/R4/Set/Unknown/1", false, Kind::Mute, "", 0}, ParseCase{"", false, Kind::Mute, "", 0}));
 
+// Test signals: ":SECONDS:LEVEL" with an optional ":RATE". The sweep lasts
+// 1-10 s at a peak of -80 to -10 dBFS; the noise 1-3600 s at an RMS of -80 to
+// -15 dBFS; rates 44100-96000.
+struct TestsignalCase {
+    const char* request;
+    bool recognised;
+    Kind kind;
+    QVector<int> fields;
+};
+
+void PrintTo(const TestsignalCase& c, std::ostream* os) { *os << c.request; }
+
+class TestsignalCommands : public ::testing::TestWithParam<TestsignalCase> {};
+
+TEST_P(TestsignalCommands, ReadEachFieldWithinItsRange)
+{
+    const TestsignalCase& c = GetParam();
+    const std::optional<RemoteCommand> command = parseRemoteCommand(QString::fromUtf8(c.request));
+    ASSERT_EQ(command.has_value(), c.recognised);
+    if (!c.recognised)
+        return;
+    EXPECT_EQ(command->kind, c.kind);
+    EXPECT_EQ(command->fields, c.fields);
+    EXPECT_FALSE(expectsAnswer(c.kind));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, TestsignalCommands,
+    ::testing::Values(
+        TestsignalCase{"/R4/Set/Testsignal/sweep/:3:-12", true, Kind::TestsignalSweep, {3, -12}},
+        TestsignalCase{"/R4/Set/Testsignal/sweep/:1:-10", true, Kind::TestsignalSweep, {1, -10}},
+        TestsignalCase{"/R4/Set/Testsignal/sweep/:10:-80:48000", true, Kind::TestsignalSweep, {10, -80, 48000}},
+        TestsignalCase{"/R4/Set/Testsignal/sweep/:3:-12:44100", true, Kind::TestsignalSweep, {3, -12, 44100}},
+        TestsignalCase{"/R4/Set/Testsignal/sweep/:3:-12:96000", true, Kind::TestsignalSweep, {3, -12, 96000}},
+        TestsignalCase{"/R4/Set/Testsignal/pink/:30:-20", true, Kind::TestsignalPink, {30, -20}},
+        TestsignalCase{"/R4/Set/Testsignal/pink/:3600:-80:48000", true, Kind::TestsignalPink, {3600, -80, 48000}},
+        TestsignalCase{"/R4/Set/Testsignal/stop", true, Kind::TestsignalStop, {}},
+        TestsignalCase{"/R4/Set/Testsignal/renew", true, Kind::TestsignalRenew, {}},
+        // Louder than the cap, too long, too short, a rate the output has not.
+        TestsignalCase{"/R4/Set/Testsignal/sweep/:3:-9", false, Kind::TestsignalSweep, {}},
+        TestsignalCase{"/R4/Set/Testsignal/sweep/:3:0", false, Kind::TestsignalSweep, {}},
+        TestsignalCase{"/R4/Set/Testsignal/sweep/:3:12", false, Kind::TestsignalSweep, {}},
+        TestsignalCase{"/R4/Set/Testsignal/pink/:3:-14", false, Kind::TestsignalPink, {}},
+        TestsignalCase{"/R4/Set/Testsignal/sweep/:3:-81", false, Kind::TestsignalSweep, {}},
+        TestsignalCase{"/R4/Set/Testsignal/sweep/:11:-12", false, Kind::TestsignalSweep, {}},
+        TestsignalCase{"/R4/Set/Testsignal/sweep/:0:-12", false, Kind::TestsignalSweep, {}},
+        TestsignalCase{"/R4/Set/Testsignal/pink/:3601:-30", false, Kind::TestsignalPink, {}},
+        TestsignalCase{"/R4/Set/Testsignal/sweep/:3:-12:22050", false, Kind::TestsignalSweep, {}},
+        TestsignalCase{"/R4/Set/Testsignal/sweep/:3:-12:192000", false, Kind::TestsignalSweep, {}},
+        // Malformed: a field missing or too many, no separator, no number,
+        // a sign where none is taken, a line end inside.
+        TestsignalCase{"/R4/Set/Testsignal/sweep/", false, Kind::TestsignalSweep, {}},
+        TestsignalCase{"/R4/Set/Testsignal/sweep/:3", false, Kind::TestsignalSweep, {}},
+        TestsignalCase{"/R4/Set/Testsignal/sweep/3:-12", false, Kind::TestsignalSweep, {}},
+        TestsignalCase{"/R4/Set/Testsignal/sweep/:3:-12:48000:1", false, Kind::TestsignalSweep, {}},
+        TestsignalCase{"/R4/Set/Testsignal/sweep/:3:", false, Kind::TestsignalSweep, {}},
+        TestsignalCase{"/R4/Set/Testsignal/sweep/:3::-12", false, Kind::TestsignalSweep, {}},
+        TestsignalCase{"/R4/Set/Testsignal/sweep/:x:-12", false, Kind::TestsignalSweep, {}},
+        TestsignalCase{"/R4/Set/Testsignal/sweep/:2.5:-12", false, Kind::TestsignalSweep, {}},
+        TestsignalCase{"/R4/Set/Testsignal/sweep/:-3:-12", false, Kind::TestsignalSweep, {}},
+        TestsignalCase{"/R4/Set/Testsignal/sweep/:3:--12", false, Kind::TestsignalSweep, {}},
+        TestsignalCase{"/R4/Set/Testsignal/sweep/:3:-", false, Kind::TestsignalSweep, {}},
+        TestsignalCase{"/R4/Set/Testsignal/sweep/:3:-12\n", false, Kind::TestsignalSweep, {}},
+        TestsignalCase{"/R4/Set/Testsignal/sweep/:3:-99999999999999999999", false, Kind::TestsignalSweep, {}},
+        TestsignalCase{"/R4/Set/Testsignal/noise/:3:-12", false, Kind::TestsignalSweep, {}}));
+
+TEST(WholeRequest, TestsignalFieldsAreWholeWhenNothingCouldFollow)
+{
+    const struct {
+        const char* request;
+        bool mayGrow;
+    } cases[] = {
+        {"/R4/Set/Testsignal/sweep/", true},       {"/R4/Set/Testsignal/sweep/:", true},
+        {"/R4/Set/Testsignal/sweep/:1", true},     {"/R4/Set/Testsignal/sweep/:3:-", true},
+        {"/R4/Set/Testsignal/sweep/:3:-12", true}, {"/R4/Set/Testsignal/sweep/:3:-12:4800", true},
+        {"/R4/Set/Testsignal/sweep/:3:-12:48000", false}, {"/R4/Set/Testsignal/sweep/x", false},
+        {"/R4/Set/Testsignal/sweep/:x", false},    {"/R4/Set/Testsignal/sweep/:30:-12", false},
+        {"/R4/Set/Testsignal/sweep/:3:-12:48000:", false}, {"/R4/Set/Testsignal/stop", false},
+        {"/R4/Set/Testsignal/renew", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(remoteRequestMayGrow(QString::fromUtf8(c.request)), c.mayGrow) << c.request;
+}
+
+TEST(TestsignalService, RaisesTheRequestAndTheStopAndRenewal)
+{
+    RemoteService service;
+    QSignalSpy play(&service, &RemoteCommandServer::PlayTestSignal);
+    QSignalSpy stop(&service, &RemoteCommandServer::StopTestSignal);
+    QSignalSpy renew(&service, &RemoteCommandServer::RenewTestSignal);
+    EXPECT_TRUE(service.execute(QStringLiteral("/R4/Set/Testsignal/pink/:30:-25:48000")).isEmpty());
+    EXPECT_TRUE(service.execute(QStringLiteral("/R4/Set/Testsignal/sweep/:3:-9")).isEmpty());
+    service.execute(QStringLiteral("/R4/Set/Testsignal/renew"));
+    service.execute(QStringLiteral("/R4/Set/Testsignal/stop"));
+    ASSERT_EQ(play.size(), 1);
+    const TestSignalRequest request = play.at(0).at(0).value<TestSignalRequest>();
+    EXPECT_EQ(request.kind, TestSignalRequest::Kind::Pink);
+    EXPECT_EQ(request.seconds, 30);
+    EXPECT_EQ(request.levelDbfs, -25);
+    EXPECT_EQ(request.rate, 48000);
+    EXPECT_EQ(stop.size(), 1);
+    EXPECT_EQ(renew.size(), 1);
+}
+
 TEST(RequestText, IsUtf8UpToTheFirstZeroByte)
 {
     EXPECT_EQ(remoteRequestText(QByteArray("/R4/Set/Mute/\0junk", 18)), QStringLiteral("/R4/Set/Mute/"));
@@ -138,7 +242,7 @@ TEST(RequestText, IsUtf8UpToTheFirstZeroByte)
 TEST(Answers, CurrentDataIsTheIndentedSortedStateObject)
 {
     QJsonObject state = RemoteAnswer::initialState();
-    EXPECT_EQ(state.size(), 16);
+    EXPECT_EQ(state.size(), 17);
     state[QStringLiteral("Currentlyname")] = QStringLiteral("a.flac");
     state[QStringLiteral("SysMute")] = true;
     state[QStringLiteral("Systemvolume")] = 30;
@@ -158,6 +262,7 @@ TEST(Answers, CurrentDataIsTheIndentedSortedStateObject)
         "    \"Soundsource\": 0,\n"
         "    \"SysMute\": true,\n"
         "    \"Systemvolume\": 30,\n"
+        "    \"Testsignal\": \"\",\n"
         "    \"TotalID\": 0,\n"
         "    \"Totaltime\": 0\n"
         "}\n";
@@ -254,7 +359,13 @@ TEST(RemoteService, EveryRowOfTheTableParsesItsPrefix)
     for (const RemoteCommandRow& row : remoteCommandTable()) {
         // Long enough for its length condition and, for a value, one character of it.
         const int length = qMax(row.minLength, row.value == RemoteCommandValue::None ? 0 : row.valueAt + 1);
-        const QString request = QLatin1String(row.prefix) + QString(qMax(0, length - int(qstrlen(row.prefix))), QLatin1Char('1'));
+        QString request = QLatin1String(row.prefix) + QString(qMax(0, length - int(qstrlen(row.prefix))), QLatin1Char('1'));
+        if (row.value == RemoteCommandValue::Fields) {
+            // Each required field at the top of its range.
+            request = QLatin1String(row.prefix);
+            for (int i = 0; i < row.requiredFields; ++i)
+                request += QLatin1Char(':') + QString::number(row.fields[i].maxValue);
+        }
         const std::optional<RemoteCommand> command = parseRemoteCommand(request);
         ASSERT_TRUE(command.has_value()) << row.prefix;
         EXPECT_EQ(command->kind, row.kind) << row.prefix;

@@ -227,6 +227,14 @@ TEST_F(WebRemoteTest, TheSocketAnswersAsTheTcpServerByteForByte)
     page->socket.sendTextMessage("/R4/Set/Systemvolume/:40");
     EXPECT_TRUE(waitFor([&] { return volumes == QList<quint8>{40}; }));
     EXPECT_EQ(commands->field("Systemvolume").toInt(), 40);
+
+    // So is a test signal, and one louder than the cap is refused alike.
+    QList<int> levels;
+    QObject::connect(commands.get(), &QHttpServer::PlayTestSignal,
+                     [&](const TestSignalRequest& r) { levels << r.levelDbfs; });
+    page->socket.sendTextMessage("/R4/Set/Testsignal/sweep/:3:-6");
+    page->socket.sendTextMessage("/R4/Set/Testsignal/sweep/:3:-12");
+    EXPECT_TRUE(waitFor([&] { return levels == QList<int>{-12}; }));
 }
 
 TEST_F(WebRemoteTest, AFrameLargerThanTheBoundClosesThePage)
