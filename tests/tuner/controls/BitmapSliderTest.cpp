@@ -48,12 +48,14 @@ TEST_F(BitmapSliderTest, ATwoSecondDragGivesAtMostFortyMovingReportsAndOneMoved)
   const QPoint start = s->thumbCentre(30);
   mouse(s, QEvent::MouseButtonPress, start);
   // Moves eight at a time, each batch held until the report it brings: the
-  // moves far outnumber the reports, which keep to the timer's pace.
+  // moves far outnumber the reports, which keep to the timer's pace. The
+  // last batch may wait one report interval, so none starts after 1950 ms
+  // and the drag stays within two seconds.
   QElapsedTimer t;
   t.start();
   int step = 0;
   size_t batches = 0;
-  while (t.elapsed() < 2000) {
+  while (t.elapsed() < 1950) {
     const size_t before = reports(kMsgSliderMoving).size();
     for (int i = 0; i < 8; ++i) {
       const int y = start.y() + (step++ % 80) - 40;  // up and down over the travel
