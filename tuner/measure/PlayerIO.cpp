@@ -44,7 +44,7 @@ struct SocketsStarted {};
 #endif
 
 Socket Connect(const std::string& host, int port) {
-  static SocketsStarted started;
+  [[maybe_unused]] static SocketsStarted started;  // the socket library started once, where it must be
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
