@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "tests/tuner/sim/Spectrum.h"
+#include "tests/tuner/sim/DirectDft.h"
 #include "tuner/model/Bytes.h"
 #include "tuner/model/CKTV_OutData.h"
 #include "tuner/model/ChannelPaths.h"

@@ -9,7 +9,7 @@
 #include <numeric>
 
 #include "tests/tuner/sim/CarFixture.h"
-#include "tests/tuner/sim/Spectrum.h"
+#include "tests/tuner/sim/DirectDft.h"
 #include "tuner/model/Bytes.h"
 
 using namespace simtest;
